@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace client_files {
+
+// Names of the entries of the System folder that match KorboClient*.ini ignoring case (folders and
+// hidden files too, duplicates kept), greatest first in a case-insensitive text order. An empty or
+// missing folder gives an empty list.
+std::vector<std::string> ListClientFiles(const std::string& systemPath);
+
+// "KorboClient<versionText>.ini"; the version text is used unchecked.
+std::string GetTargetFileName(const std::string& versionText);
+
+// systemPath + "\" + name, with no normalisation of separators.
+std::string ClientFilePath(const std::string& systemPath, const std::string& name);
+
+// Deletes the client file at `path`; false when the file system refuses (read-only, folder, missing).
+bool RemoveClientFile(const std::string& path);
+
+} // namespace client_files

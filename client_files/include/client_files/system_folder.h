@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace client_files {
+
+// The game's installation folder as the registry holds it, or "" when the key or the value "Folder" is
+// missing. Reads the registry afresh on every call; throws platform::ERegistryException for a value that
+// is not a string.
+std::string ReadUTFolder();
+
+// ReadUTFolder() + "\System", or "" when the folder is not known. A trailing backslash in the folder is
+// kept as it is (C:\UT\ gives C:\UT\\System).
+std::string GetSystemPath();
+
+} // namespace client_files

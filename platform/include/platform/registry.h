@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Reads the string value `valueName` of the key HKEY_LOCAL_MACHINE\`keyPath` (no leading backslash).
+// The registry is only read, afresh on every call. Returns "" when the key or the value is missing or
+// its data is empty. REG_SZ and REG_EXPAND_SZ are returned as stored (never expanded), cut at the first
+// NUL, in the narrow encoding of the host (the ANSI code page on Windows, UTF-8 elsewhere).
+// Throws ERegistryException "Invalid data type for '<valueName>'" for a value of any other type, and
+// "Failed to get data for '<valueName>'" when the value vanishes while it is read.
+//
+// Windows: the 32-bit view first (where the game's 32-bit installer writes), then the 64-bit view.
+// Elsewhere: system.reg of the Wine prefix ($WINEPREFIX, else ~/.wine); in a 64-bit prefix the
+// Wow6432Node key first, then the plain one.
+std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName);
+
+} // namespace platform
