@@ -18,12 +18,16 @@ std::vector<std::string> ListClientFiles(const std::string& systemPath) {
     return names;
 }
 
-std::string GetTargetFileName(const std::string& versionText) { return "KorboClient" + versionText + ".ini"; }
+std::string GetTargetFileName(const std::string& versionText) {
+    return "KorboClient" + versionText + ".ini";
+}
 
 std::string ClientFilePath(const std::string& systemPath, const std::string& name) {
     return systemPath + "\\" + name;
 }
 
-bool RemoveClientFile(const std::string& path) { return platform::RemoveFile(path); }
+bool RemoveClientFile(const std::string& path) {
+    return platform::RemoveFile(path);
+}
 
 } // namespace client_files

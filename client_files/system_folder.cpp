@@ -9,7 +9,9 @@ constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\Unr
 constexpr char kFolderValue[] = "Folder";
 } // namespace
 
-std::string ReadUTFolder() { return platform::ReadLocalMachineString(kInstallKey, kFolderValue); }
+std::string ReadUTFolder() {
+    return platform::ReadLocalMachineString(kInstallKey, kFolderValue);
+}
 
 std::string GetSystemPath() {
     std::string folder = ReadUTFolder();

@@ -45,7 +45,8 @@ std::string_view HeaderPart(std::string_view line, bool firstLine) {
     return line.substr(first);
 }
 
-void AppendRewrittenLine(std::string& out, std::string_view line, std::string_view versionText, bool firstLine) {
+void AppendRewrittenLine(std::string& out, std::string_view line, std::string_view versionText,
+                         bool firstLine) {
     const std::string_view header = HeaderPart(line, firstLine);
     if (header.empty()) {
         out += line;
@@ -72,7 +73,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool IsClientSectionHeader(std::string_view line, bool firstLine) { return !HeaderPart(line, firstLine).empty(); }
+bool IsClientSectionHeader(std::string_view line, bool firstLine) {
+    return !HeaderPart(line, firstLine).empty();
+}
 
 std::string RewriteLine(std::string_view line, std::string_view versionText, bool firstLine) {
     std::string out;
@@ -93,7 +96,8 @@ std::string RewriteText(std::string_view source, std::string_view versionText) {
     return out;
 }
 
-bool CopyClientFile(const std::string& sourcePath, const std::string& targetPath, const std::string& versionText) {
+bool CopyClientFile(const std::string& sourcePath, const std::string& targetPath,
+                    const std::string& versionText) {
     std::string text = RewriteText(platform::ReadFileContents(sourcePath), versionText);
     platform::ReplaceFileContents(targetPath, text);
     return true;
