@@ -1,18 +1,115 @@
 #include "wine_prefix.h"
 
 #include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::wine {
 
 namespace {
+
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
     return path;
 }
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Windows resolves "." and ".." on the text of the path, before the file system sees it, and ".." stops at
+// the drive's root; doubled separators collapse. Doing the same here also keeps the result inside the drive.
+std::vector<std::string_view> NormalisedComponents(std::string_view rest) {
+    std::vector<std::string_view> components;
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end])) {
+            ++end;
+        }
+        const std::string_view component = rest.substr(0, end);
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+        if (component.empty() || component == ".") {
+            continue;
+        }
+        if (component == "..") {
+            if (!components.empty()) {
+                components.pop_back();
+            }
+            continue;
+        }
+        components.push_back(component);
+    }
+    return components;
+}
+
+// The host folder behind dosdevices/<letter>:, with its links resolved (c: is usually the relative link
+// ../drive_c, z: the link to /); "" when the prefix has no such drive or its target is gone.
+std::string DriveRoot(char letter, const std::string& prefix) {
+    const std::string entry = prefix + "/dosdevices/" + AsciiLower(letter) + ":";
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::canonical(entry, ec);
+    return ec ? std::string() : root.string();
+}
+
+void AppendComponent(std::string& path, std::string_view name) {
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// As Wine does on a case-sensitive file system: the first entry in readdir order whose name equals `name`
+// ignoring case.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) {
+        return std::nullopt;
+    }
+    while (const dirent* entry = readdir(dir.get())) {
+        if (EqualIgnoringAsciiCase(entry->d_name, name)) {
+            return std::string(entry->d_name);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string PrefixPath() {
@@ -26,6 +123,36 @@ std::string PrefixPath() {
         home = entry->pw_dir;
     }
     return WithoutTrailingSlashes(home) + "/.wine";
+}
+
+std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) {
+    if (windowsPath.starts_with('/')) {
+        return std::string(windowsPath);
+    }
+    if (windowsPath.size() < 2 || !IsAsciiLetter(windowsPath[0]) || windowsPath[1] != ':') {
+        return {};
+    }
+    std::string host = DriveRoot(windowsPath[0], prefix);
+    if (host.empty()) {
+        return {};
+    }
+    // Below a missing folder nothing can exist, so the rest keeps the names as given: a later create makes
+    // them.
+    bool folderExists = true;
+    for (const std::string_view component : NormalisedComponents(windowsPath.substr(2))) {
+        std::string next = host;
+        AppendComponent(next, component);
+        if (folderExists && !EntryExists(next)) {
+            if (const std::optional<std::string> match = FindIgnoringCase(host, component)) {
+                next = host;
+                AppendComponent(next, *match);
+            } else {
+                folderExists = false;
+            }
+        }
+        host = std::move(next);
+    }
+    return host;
 }
 
 } // namespace platform::wine

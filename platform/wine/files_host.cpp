@@ -1,0 +1,325 @@
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "wine_prefix.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Every operation maps its Windows path the same way, through the current prefix.
+std::string HostPath(std::string_view windowsPath) {
+    return wine::ToHostPath(windowsPath, wine::PrefixPath());
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Wine shows a file without any write bit as read-only, whoever runs the program.
+bool IsReadOnly(mode_t mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Windows wildcards: '*' is any run of characters and '?' any one; unlike fnmatch, '[' and '\' are plain.
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starAt = std::string_view::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
+
+    // False when the close reported an error, which on some file systems is a late write failure.
+    bool Close() {
+        if (fd_ < 0) {
+            return true;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A file being written beside its final place; it is removed again unless it was renamed into place.
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile() {
+        file_.Close();
+        if (!path_.empty() && !committed_) {
+            unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates a new hidden file in `folder`, with the mode a plain creat would give (umask and default ACLs).
+    bool Create(const std::string& folder, const std::string& name) {
+        static constexpr std::string_view kLetters =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+        // Keeps the name within NAME_MAX whatever the target's name is.
+        const std::string stem = folder + "/." + name.substr(0, 200) + ".";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = stem;
+            for (int i = 0; i < 6; ++i) {
+                candidate += kLetters[pick(random)];
+            }
+            const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                file_.Reset(fd);
+                path_ = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    int Fd() const { return file_.Get(); }
+    const std::string& Path() const { return path_; }
+    bool Close() { return file_.Close(); }
+    void Commit() { committed_ = true; }
+
+private:
+    FileDescriptor file_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        // A short write is retried; at the size limit or on a full disk the next one fails (EFBIG, ENOSPC).
+        if (written <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of symbolic links ends at (which may not exist yet), so that it is replaced and the links
+// keep working; "" for a loop.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return {};
+        }
+        const std::string_view link(target, static_cast<std::size_t>(length));
+        path = link.starts_with('/') ? std::string(link) : ParentFolder(path) + "/" + std::string(link);
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    const std::string host = HostPath(folder);
+    if (host.empty()) {
+        return names;
+    }
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(host.c_str()));
+    if (!dir) {
+        return names;
+    }
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && MatchesWildcard(name, pattern)) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+// Folding to lower case puts '_' and the other punctuation between 'Z' and 'a' before the letters, as Windows
+// sorts them.
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto left = static_cast<unsigned char>(AsciiLower(a[i]));
+        const auto right = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (left != right) {
+            return left < right ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool FileExists(const std::string& path) {
+    const std::string host = HostPath(path);
+    struct stat info {};
+    return !host.empty() && stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool RemoveFile(const std::string& path) {
+    const std::string host = HostPath(path);
+    struct stat info {};
+    // The checks look at what a link points to, as Wine opens it; the link itself is what goes.
+    if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || IsReadOnly(info.st_mode)) {
+        return false;
+    }
+    return unlink(host.c_str()) == 0;
+}
+
+std::string ReadFileContents(const std::string& path) {
+    const auto cannotOpen = [&path] { return EFOpenError("Cannot open file " + path); };
+    const std::string host = HostPath(path);
+    if (host.empty()) {
+        throw cannotOpen();
+    }
+    // O_NONBLOCK only keeps a FIFO of a matching name from hanging the open; it is refused below.
+    const FileDescriptor file(open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw cannotOpen();
+    }
+    // One byte beyond the size lets the read that meets the end share the single allocation; a file that
+    // grows meanwhile still ends up whole.
+    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size()) {
+            data.resize(data.size() * 2);
+        }
+        const ssize_t got = read(file.Get(), data.data() + used, data.size() - used);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw cannotOpen();
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    data.resize(used);
+    return data;
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view data) {
+    const auto cannotCreate = [&path] { return EFCreateError("Cannot create file " + path); };
+    const std::string host = HostPath(path);
+    const std::string target = host.empty() ? std::string() : FollowLinks(host);
+    if (target.empty()) {
+        throw cannotCreate();
+    }
+    struct stat existing {};
+    const bool exists = lstat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        throw cannotCreate();
+    }
+    // A rename would also replace a folder's link, a FIFO or a device; only regular files are replaced.
+    if (exists && (!S_ISREG(existing.st_mode) || IsReadOnly(existing.st_mode))) {
+        throw cannotCreate();
+    }
+
+    TempFile temp;
+    const std::size_t slash = target.rfind('/');
+    if (!temp.Create(ParentFolder(target), target.substr(slash + 1))) {
+        throw cannotCreate();
+    }
+    if (exists) {
+        // Only root may hand the file to its old owner; otherwise it belongs to whoever rewrote it, as a
+        // rewritten file would on Windows. The owner goes first: chown clears set-id bits.
+        if (geteuid() == 0) {
+            [[maybe_unused]] const int ignored = fchown(temp.Fd(), existing.st_uid, existing.st_gid);
+        }
+        if (fchmod(temp.Fd(), existing.st_mode & 07777) != 0) {
+            throw cannotCreate();
+        }
+    }
+    if (!WriteAll(temp.Fd(), data)) {
+        throw EWriteError("Stream write error");
+    }
+    // Without this, some file systems can show an empty file under the new name after a power cut, once the
+    // rename has reached the disk before the data. The folder itself is not synced: after a crash either the
+    // old or the new file is there, both whole.
+    if (fdatasync(temp.Fd()) != 0 && errno != EINVAL) {
+        throw EWriteError("Stream write error");
+    }
+    if (!temp.Close()) {
+        throw EWriteError("Stream write error");
+    }
+    if (rename(temp.Path().c_str(), target.c_str()) != 0) {
+        throw cannotCreate();
+    }
+    temp.Commit();
+}
+
+} // namespace platform
