@@ -1,0 +1,701 @@
+#include "wine_registry_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+// The rules below follow wineserver's loader (load_keys, load_key, load_value, parse_strW): where this
+// reader and Wine could disagree, the file means what Wine makes of it.
+namespace platform::wine {
+
+namespace {
+
+constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+
+// As isspace() in the C locale.
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+unsigned HexValue(char c) {
+    return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+}
+
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// Wine folds all of Unicode; ASCII is enough for the names this program looks up.
+char16_t FoldCase(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+}
+
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A position in one line. Past the end it reads '\0', so a NUL byte ends a line just as it ends Wine's
+// C string.
+class Cursor {
+public:
+    Cursor() = default;
+    Cursor(const char* begin, const char* end) : pos_(begin), end_(end) {}
+
+    char Peek(std::size_t ahead = 0) const {
+        return ahead < static_cast<std::size_t>(end_ - pos_) ? pos_[ahead] : '\0';
+    }
+    bool AtEnd() const { return Peek() == '\0'; }
+    void Skip(std::size_t count = 1) { pos_ += std::min(count, static_cast<std::size_t>(end_ - pos_)); }
+    void SkipSpaces() {
+        while (IsSpace(Peek())) {
+            ++pos_;
+        }
+    }
+    bool Consume(std::string_view text) {
+        if (Rest().substr(0, text.size()) != text) {
+            return false;
+        }
+        pos_ += text.size();
+        return true;
+    }
+    // The rest of the line, up to a NUL byte.
+    std::string_view Rest() const {
+        const std::string_view rest(pos_, static_cast<std::size_t>(end_ - pos_));
+        return rest.substr(0, rest.find('\0'));
+    }
+
+private:
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+// Splits the text into lines as Wine reads them: without "\n" and a "\r" right before it.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Next(Cursor& line) {
+        if (next_ == end_) {
+            return false;
+        }
+        const auto* newline =
+            static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+        const char* lineEnd = newline != nullptr ? newline : end_;
+        if (newline != nullptr && lineEnd != next_ && lineEnd[-1] == '\r') {
+            --lineEnd;
+        }
+        line = Cursor(next_, lineEnd);
+        next_ = newline != nullptr ? newline + 1 : end_;
+        return true;
+    }
+
+private:
+    const char* next_;
+    const char* end_;
+};
+
+// Decodes the UTF-8 sequence that starts with `lead` (already taken) as Wine does: the continuation
+// bytes that fit are taken, and an invalid, overlong or out-of-range sequence yields nothing.
+std::optional<char32_t> ReadUtf8Tail(Cursor& in, unsigned char lead) {
+    int tailLength = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        tailLength = 1;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        tailLength = 2;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        tailLength = 3;
+    } else {
+        return std::nullopt;
+    }
+    static constexpr unsigned char kLeadMask[] = {0x7f, 0x1f, 0x0f, 0x07};
+    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    char32_t code = lead & kLeadMask[tailLength];
+    for (int i = 0; i < tailLength; ++i) {
+        const unsigned bits = static_cast<unsigned char>(in.Peek()) ^ 0x80u;
+        if (bits >= 0x40) {
+            return std::nullopt;
+        }
+        code = (code << 6) | bits;
+        in.Skip();
+    }
+    if (code < kMinimum[tailLength] || code > 0x10ffff) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+// Reads a string escaped as Wine writes it (dump_strW), one UTF-16 unit at a time, up to the unescaped
+// delimiter.
+class EscapedReader {
+public:
+    EscapedReader(Cursor& in, char delimiter) : in_(in), delimiter_(delimiter) {}
+
+    // The next unit; nullopt once the string ends, at its delimiter (consumed) or at the end of the line.
+    std::optional<char16_t> Next() {
+        if (pending_ != 0) {
+            return std::exchange(pending_, 0);
+        }
+        for (;;) {
+            char c = in_.Peek();
+            if (c == '\0') {
+                return std::nullopt;
+            }
+            in_.Skip();
+            if (c == delimiter_) {
+                closed_ = true;
+                return std::nullopt;
+            }
+            if (c == '\\') {
+                if (const auto unit = ReadEscape()) {
+                    return unit;
+                }
+                c = in_.Peek();
+                if (c == '\0') {
+                    return std::nullopt;
+                }
+                in_.Skip(); // any other escaped character stands for itself
+            }
+            if (static_cast<unsigned char>(c) < 0x80) {
+                return static_cast<char16_t>(c);
+            }
+            if (const auto code = ReadUtf8Tail(in_, static_cast<unsigned char>(c))) {
+                if (*code < 0x10000) {
+                    return static_cast<char16_t>(*code);
+                }
+                pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
+                return static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+            }
+        }
+    }
+
+    // Whether the string ended at its delimiter rather than at the end of the line.
+    bool Closed() const { return closed_; }
+
+private:
+    // The unit of a letter, hex or octal escape after a backslash; nullopt for any other character.
+    std::optional<char16_t> ReadEscape() {
+        const char c = in_.Peek();
+        static constexpr std::string_view kLetters = "abefnrtv";
+        static constexpr char16_t kControls[] = {u'\a', u'\b', 0x1b, u'\f', u'\n', u'\r', u'\t', u'\v'};
+        if (const auto letter = kLetters.find(c); c != '\0' && letter != std::string_view::npos) {
+            in_.Skip();
+            return kControls[letter];
+        }
+        if (c == 'x') {
+            in_.Skip();
+            unsigned unit = 0;
+            int digits = 0;
+            for (; digits < 4 && IsHexDigit(in_.Peek()); ++digits) {
+                unit = unit * 16 + HexValue(in_.Peek());
+                in_.Skip();
+            }
+            return digits == 0 ? u'x' : static_cast<char16_t>(unit);
+        }
+        if (IsOctalDigit(c)) {
+            unsigned unit = 0;
+            for (int digits = 0; digits < 3 && IsOctalDigit(in_.Peek()); ++digits) {
+                unit = unit * 8 + unsigned(in_.Peek() - '0');
+                in_.Skip();
+            }
+            return static_cast<char16_t>(unit);
+        }
+        return std::nullopt;
+    }
+
+    Cursor& in_;
+    char delimiter_;
+    char16_t pending_ = 0;
+    bool closed_ = false;
+};
+
+// Reads a whole escaped string and its delimiter; nullopt when the line ends first.
+std::optional<std::u16string> ReadEscaped(Cursor& in, char delimiter) {
+    EscapedReader reader(in, delimiter);
+    std::u16string units;
+    while (const auto unit = reader.Next()) {
+        units += *unit;
+    }
+    if (!reader.Closed()) {
+        return std::nullopt;
+    }
+    return units;
+}
+
+// Steps over an escaped string and its delimiter without decoding it; false when the line ends first.
+bool SkipEscaped(Cursor& in, char delimiter) {
+    for (;;) {
+        const char c = in.Peek();
+        if (c == '\0') {
+            return false;
+        }
+        in.Skip();
+        if (c == delimiter) {
+            return true;
+        }
+        if (c == '\\') {
+            if (in.AtEnd()) {
+                return false;
+            }
+            in.Skip(); // escapes never hide a delimiter after their first character
+        }
+    }
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string units;
+    Cursor in(text.data(), text.data() + text.size());
+    while (!in.AtEnd()) {
+        const auto byte = static_cast<unsigned char>(in.Peek());
+        in.Skip();
+        if (byte < 0x80) {
+            units += static_cast<char16_t>(byte);
+        } else if (const auto code = ReadUtf8Tail(in, byte); code && *code < 0x10000) {
+            units += static_cast<char16_t>(*code);
+        } else if (code) {
+            units += static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
+        }
+    }
+    return units;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const std::size_t separator = std::min(path.find('\\'), path.size());
+        if (separator > 0) {
+            parts.push_back(path.substr(0, separator));
+        }
+        path.remove_prefix(std::min(separator + 1, path.size()));
+    }
+    return parts;
+}
+
+// A key path as Wine stores it: components joined by single backslashes.
+std::u16string NormalisedPath(std::string_view path) {
+    std::string joined;
+    for (const std::string_view part : SplitPath(path)) {
+        if (!joined.empty()) {
+            joined += '\\';
+        }
+        joined += part;
+    }
+    return Utf8ToUtf16(joined);
+}
+
+constexpr int kNoKey = -2;    // a malformed or invalid key line: Wine drops the values that follow
+constexpr int kOtherKey = -1; // a key that was not asked for
+
+// Reads the name of a key line (after its '[') and tells which of `targets` it names. Like Wine's
+// get_path_token, runs of backslashes separate components, a trailing one is ignored and a leading one
+// makes the name invalid. Stops decoding as soon as no target can match any more.
+int ReadKeyLine(Cursor& line, const std::vector<std::u16string>& targets) {
+    std::vector<bool> candidate(targets.size(), true);
+    std::size_t remaining = targets.size();
+    std::size_t length = 0; // units of the name so far, with separator runs collapsed
+    bool separatorPending = false;
+    EscapedReader name(line, ']');
+    const auto feed = [&](char16_t unit) {
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            if (candidate[t] &&
+                (length >= targets[t].size() || FoldCase(targets[t][length]) != FoldCase(unit))) {
+                candidate[t] = false;
+                --remaining;
+            }
+        }
+        ++length;
+    };
+    while (const auto unit = name.Next()) {
+        if (*unit == u'\\') {
+            if (length == 0) {
+                return kNoKey;
+            }
+            separatorPending = true;
+            continue;
+        }
+        if (separatorPending) {
+            feed(u'\\');
+            separatorPending = false;
+        }
+        feed(*unit);
+        if (remaining == 0) {
+            return SkipEscaped(line, ']') ? kOtherKey : kNoKey;
+        }
+    }
+    if (!name.Closed()) {
+        return kNoKey;
+    }
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (candidate[t] && length == targets[t].size()) {
+            return static_cast<int>(t);
+        }
+    }
+    return kOtherKey;
+}
+
+// Reads "name" or @, then '=' with blanks around it; false for a malformed name. `name` may be null when
+// only the position after '=' is wanted.
+bool ReadValueName(Cursor& line, std::u16string* name) {
+    if (line.Consume("@")) {
+        if (name != nullptr) {
+            name->clear();
+        }
+    } else {
+        line.Skip(); // the opening quote
+        if (name != nullptr) {
+            auto parsed = ReadEscaped(line, '"');
+            if (!parsed) {
+                return false;
+            }
+            *name = std::move(*parsed);
+        } else if (!SkipEscaped(line, '"')) {
+            return false;
+        }
+    }
+    line.SkipSpaces();
+    if (!line.Consume("=")) {
+        return false;
+    }
+    line.SkipSpaces();
+    return true;
+}
+
+// As strtoul(text, &end, 16): blanks, a sign, "0x", saturating at ULONG_MAX; without digits nothing is
+// taken and the result is 0.
+unsigned long ReadUnsignedHex(Cursor& in) {
+    const Cursor start = in;
+    in.SkipSpaces();
+    const bool negative = in.Peek() == '-';
+    if (negative || in.Peek() == '+') {
+        in.Skip();
+    }
+    if (in.Peek() == '0' && (in.Peek(1) | 0x20) == 'x' && IsHexDigit(in.Peek(2))) {
+        in.Skip(2);
+    }
+    if (!IsHexDigit(in.Peek())) {
+        in = start;
+        return 0;
+    }
+    unsigned long value = 0;
+    bool overflow = false;
+    for (; IsHexDigit(in.Peek()); in.Skip()) {
+        overflow = overflow || value > (ULONG_MAX >> 4);
+        value = value * 16 + HexValue(in.Peek());
+    }
+    if (overflow) {
+        return ULONG_MAX;
+    }
+    return negative ? 0 - value : value;
+}
+
+enum class DataKind { String, Dword, Hex };
+
+struct DataTag {
+    std::uint32_t type;
+    DataKind kind;
+};
+
+// The tag after '=' that says how the data is written; nullopt for anything Wine does not accept.
+std::optional<DataTag> ReadDataTag(Cursor& line) {
+    if (line.Consume("\"") || line.Consume("str:\"")) {
+        return DataTag{kRegSz, DataKind::String};
+    }
+    if (line.Consume("str(2):\"")) {
+        return DataTag{kRegExpandSz, DataKind::String};
+    }
+    if (line.Consume("str(7):\"")) {
+        return DataTag{kRegMultiSz, DataKind::String};
+    }
+    if (line.Consume("hex:")) {
+        return DataTag{kRegBinary, DataKind::Hex};
+    }
+    if (line.Consume("dword:")) {
+        return DataTag{kRegDword, DataKind::Dword};
+    }
+    if (line.Consume("hex(")) {
+        const auto type = static_cast<std::uint32_t>(ReadUnsignedHex(line));
+        if (line.Consume("):")) {
+            return DataTag{type, DataKind::Hex};
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a comma-separated byte list; a backslash after it continues the list on the next line. `bytes`
+// may be null when the list is only stepped over. False when the list is malformed.
+bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
+    for (;;) {
+        while (IsHexDigit(line.Peek())) {
+            // One item as strtoul reads it from a hex digit: "0x" allowed, more than 0xff refused.
+            if (line.Peek() == '0' && (line.Peek(1) | 0x20) == 'x' && IsHexDigit(line.Peek(2))) {
+                line.Skip(2);
+            }
+            unsigned item = 0;
+            for (; IsHexDigit(line.Peek()); line.Skip()) {
+                item = std::min(item * 16 + HexValue(line.Peek()), 0x100u);
+            }
+            if (item > 0xff) {
+                return false;
+            }
+            if (bytes != nullptr) {
+                *bytes += static_cast<char>(item);
+            }
+            line.SkipSpaces();
+            line.Consume(",");
+            line.SkipSpaces();
+        }
+        line.SkipSpaces();
+        if (line.AtEnd()) {
+            return true;
+        }
+        if (line.Peek() != '\\' || !lines.Next(line)) {
+            return false;
+        }
+        line.SkipSpaces();
+    }
+}
+
+std::string Utf16LeBytes(std::u16string_view units) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xff);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// The data after the tag; nullopt when it is malformed.
+std::optional<std::string> ReadData(Cursor& line, LineReader& lines, DataKind kind) {
+    switch (kind) {
+    case DataKind::String:
+        if (auto units = ReadEscaped(line, '"')) {
+            *units += u'\0';
+            return Utf16LeBytes(*units);
+        }
+        return std::nullopt;
+    case DataKind::Dword: {
+        const auto dword = static_cast<std::uint32_t>(ReadUnsignedHex(line));
+        std::string bytes;
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes += static_cast<char>((dword >> shift) & 0xff);
+        }
+        return bytes;
+    }
+    case DataKind::Hex: {
+        std::string bytes;
+        if (ReadHexList(line, lines, &bytes)) {
+            return bytes;
+        }
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+struct NamedValue {
+    std::u16string name;
+    RegValue value;
+};
+
+// Reads a value line (at its '"' or '@'), with the lines its data continues on. Nullopt for a
+// malformed name; malformed data leaves the value empty (REG_NONE, no bytes), as Wine does.
+std::optional<NamedValue> ReadValue(Cursor line, LineReader& lines) {
+    NamedValue named;
+    if (!ReadValueName(line, &named.name)) {
+        return std::nullopt;
+    }
+    if (const auto tag = ReadDataTag(line)) {
+        if (auto data = ReadData(line, lines, tag->kind)) {
+            named.value = RegValue{tag->type, std::move(*data)};
+        }
+    }
+    return named;
+}
+
+// Steps over a value line of a key that was not asked for. Only hex data matters: it may continue on
+// the next lines, which then are no lines of their own (not even a key line).
+void SkipValue(Cursor line, LineReader& lines) {
+    if (!ReadValueName(line, nullptr)) {
+        return;
+    }
+    if (const auto tag = ReadDataTag(line); tag && tag->kind == DataKind::Hex) {
+        ReadHexList(line, lines, nullptr);
+    }
+}
+
+enum class Arch { Unknown, Win32, Win64 };
+
+// Applies an option line met outside any key; false when Wine refuses the rest of the file (an unknown
+// or contradicting #arch).
+bool ApplyGlobalOption(std::string_view option, Arch& arch) {
+    if (!option.starts_with("#arch=")) {
+        return true;
+    }
+    option.remove_prefix(6);
+    Arch declared = Arch::Unknown;
+    if (option == "win32") {
+        declared = Arch::Win32;
+    } else if (option == "win64") {
+        declared = Arch::Win64;
+    } else {
+        return false;
+    }
+    if (arch == Arch::Unknown) {
+        arch = declared;
+    }
+    return arch == declared;
+}
+
+// The key path in the 32-bit view of a 64-bit prefix, when the key lies under Software.
+std::optional<std::string> Wow6432NodePath(std::string_view keyPath) {
+    const auto isName = [](std::string_view part, std::u16string_view name) {
+        return EqualIgnoringCase(Utf8ToUtf16(part), name);
+    };
+    const std::vector<std::string_view> parts = SplitPath(keyPath);
+    if (parts.empty() || !isName(parts[0], u"Software") ||
+        (parts.size() > 1 && isName(parts[1], u"Wow6432Node"))) {
+        return std::nullopt;
+    }
+    std::string path(parts[0]);
+    path += "\\Wow6432Node";
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        path += '\\';
+        path += parts[i];
+    }
+    return path;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+} // namespace
+
+RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string> keyPaths,
+                              std::string_view valueName) {
+    RegistryScan scan;
+    scan.values.resize(keyPaths.size());
+    LineReader lines(fileText);
+    Cursor line;
+    if (!lines.Next(line) || line.Rest() != kHeader) {
+        return scan;
+    }
+    std::vector<std::u16string> targets;
+    for (const std::string& path : keyPaths) {
+        targets.push_back(NormalisedPath(path));
+    }
+    const std::u16string wantedName = Utf8ToUtf16(valueName);
+    Arch arch = Arch::Unknown;
+    int key = kNoKey;
+    while (lines.Next(line)) {
+        line.SkipSpaces();
+        switch (line.Peek()) {
+        case '[':
+            line.Skip();
+            key = ReadKeyLine(line, targets);
+            break;
+        case '"':
+        case '@':
+            if (key >= 0) {
+                auto named = ReadValue(line, lines);
+                if (named && EqualIgnoringCase(named->name, wantedName)) {
+                    scan.values[static_cast<std::size_t>(key)] = std::move(named->value);
+                }
+            } else if (key == kOtherKey) {
+                SkipValue(line, lines);
+            }
+            break;
+        case '#':
+            if (key == kNoKey && !ApplyGlobalOption(line.Rest(), arch)) {
+                scan.win64 = arch == Arch::Win64;
+                return scan;
+            }
+            break;
+        default: // comments, empty and unrecognised lines
+            break;
+        }
+    }
+    scan.win64 = arch == Arch::Win64;
+    return scan;
+}
+
+std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string_view keyPath,
+                                          std::string_view valueName) {
+    const std::string paths[] = {std::string(keyPath)};
+    return ScanRegistryText(fileText, paths, valueName).values.front();
+}
+
+bool DeclaresWin64(std::string_view fileText) {
+    return ScanRegistryText(fileText, {}, "").win64;
+}
+
+std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
+                                                 std::string_view valueName) {
+    std::vector<std::string> paths;
+    if (auto wowPath = Wow6432NodePath(keyPath)) {
+        paths.push_back(std::move(*wowPath));
+    }
+    paths.emplace_back(keyPath);
+    RegistryScan scan = ScanRegistryText(fileText, paths, valueName);
+    if (scan.win64 && scan.values.front()) {
+        return std::move(scan.values.front());
+    }
+    return std::move(scan.values.back());
+}
+
+std::string RegStringToUtf8(std::string_view data) {
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
+                                                (static_cast<unsigned char>(data[i + 1]) << 8));
+        if (unit == 0) {
+            break;
+        }
+        units += unit;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        const bool high = unit >= 0xd800 && unit <= 0xdbff;
+        const bool lowFollows = i + 1 < units.size() && units[i + 1] >= 0xdc00 && units[i + 1] <= 0xdfff;
+        if (high && lowFollows) {
+            AppendUtf8(text, 0x10000 + ((char32_t(unit) - 0xd800) << 10) + (char32_t(units[i + 1]) - 0xdc00));
+            ++i;
+        } else if (unit >= 0xd800 && unit <= 0xdfff) {
+            AppendUtf8(text, 0xfffd);
+        } else {
+            AppendUtf8(text, unit);
+        }
+    }
+    return text;
+}
+
+} // namespace platform::wine
