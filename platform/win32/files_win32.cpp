@@ -1,0 +1,212 @@
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&&) = delete;
+
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close() {
+        const bool closed = !IsValid() || CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() {
+        if (IsValid()) {
+            FindClose(handle_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// Deletes the temporary file unless it was moved into place.
+class TempFileGuard {
+public:
+    explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
+    ~TempFileGuard() {
+        if (!path_.empty()) {
+            DeleteFileA(path_.c_str());
+        }
+    }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    void Release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+// Attributes that describe what a file is for rather than how it is stored; they move to the new content.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+EFCreateError CannotCreate(const std::string& path) {
+    return EFCreateError("Cannot create file " + path);
+}
+
+// The folder that holds `path`, in a form that a file name can be appended to after a backslash.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) {
+        // "name" lies in the current folder, "D:name" in drive D's current folder.
+        return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) + "." : std::string(".");
+    }
+    return path.substr(0, slash);
+}
+
+// A new, empty file beside `target`; its name is unique among those of running processes.
+FileHandle CreateTempBeside(const std::string& target, DWORD attributes, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder + "\\~korbo" + std::to_string(GetCurrentProcessId()) + "-" +
+                   std::to_string(counter.fetch_add(1)) + ".tmp";
+        FileHandle file(
+            CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+        if (file.IsValid() || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return FileHandle(INVALID_HANDLE_VALUE);
+}
+
+bool WriteAll(HANDLE file, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+        DWORD written = 0;
+        if (WriteFile(file, data.data(), chunk, &written, nullptr) == 0 || written == 0) {
+            return false;
+        }
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    // An empty folder would search the root of the current drive.
+    if (folder.empty()) {
+        return names;
+    }
+    WIN32_FIND_DATAA entry{};
+    FindHandle search(FindFirstFileA((folder + "\\" + pattern).c_str(), &entry));
+    if (!search.IsValid()) {
+        return names;
+    }
+    do {
+        if (std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0) {
+            names.emplace_back(entry.cFileName);
+        }
+    } while (FindNextFileA(search.Get(), &entry) != 0);
+    return names;
+}
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+    const int result = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                                      static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+    if (result == 0) {
+        // Only for texts the locale cannot compare; a byte order still keeps sorting consistent.
+        return a.compare(b);
+    }
+    return result - CSTR_EQUAL;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+std::string ReadFileContents(const std::string& path) {
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        throw EFOpenError("Cannot open file " + path);
+    }
+    std::string contents;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) != 0 && size.QuadPart > 0) {
+        contents.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD read = 0;
+        if (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) == 0) {
+            throw EFOpenError("Cannot open file " + path);
+        }
+        if (read == 0) {
+            return contents;
+        }
+        contents.append(buffer, read);
+    }
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view data) {
+    const DWORD existing = GetFileAttributesA(path.c_str());
+    if (existing != kNoAttributes &&
+        (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        throw CannotCreate(path);
+    }
+    const DWORD attributes = existing == kNoAttributes || (existing & kKeptAttributes) == 0
+                                 ? FILE_ATTRIBUTE_NORMAL
+                                 : existing & kKeptAttributes;
+
+    std::string tempPath;
+    FileHandle temp = CreateTempBeside(path, attributes, tempPath);
+    if (!temp.IsValid()) {
+        throw CannotCreate(path);
+    }
+    TempFileGuard guard(tempPath);
+    const bool written = WriteAll(temp.Get(), data) && FlushFileBuffers(temp.Get()) != 0;
+    // Closed before the guard runs: an open file cannot be deleted.
+    if (!temp.Close() || !written) {
+        throw EWriteError("Stream write error");
+    }
+    if (MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        0) {
+        throw CannotCreate(path);
+    }
+    guard.Release();
+}
+
+} // namespace platform

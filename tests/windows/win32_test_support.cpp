@@ -1,0 +1,162 @@
+#include "win32_test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace win32_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LastErrorText(const std::string& what) {
+    return what + " failed, error " + std::to_string(GetLastError());
+}
+
+class Key {
+public:
+    Key() = default;
+    ~Key() {
+        if (key_ != nullptr) {
+            RegCloseKey(key_);
+        }
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    HKEY* Out() { return &key_; }
+    HKEY Get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+std::vector<std::string> PathPrefixes(const std::string& keyPath) {
+    std::vector<std::string> prefixes;
+    for (std::size_t at = keyPath.find('\\'); at != std::string::npos; at = keyPath.find('\\', at + 1)) {
+        prefixes.push_back(keyPath.substr(0, at));
+    }
+    prefixes.push_back(keyPath);
+    return prefixes;
+}
+
+} // namespace
+
+TempFolder::TempFolder() {
+    char base[MAX_PATH + 1] = {};
+    if (GetTempPathA(sizeof base, base) == 0) {
+        throw std::runtime_error(LastErrorText("GetTempPathA"));
+    }
+    static unsigned counter = 0;
+    for (;;) {
+        path_ = std::string(base) + "korbo-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(counter++);
+        if (CreateDirectoryA(path_.c_str(), nullptr) != 0) {
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            throw std::runtime_error(LastErrorText("CreateDirectoryA " + path_));
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    // Read-only entries cannot be deleted; give them normal attributes first.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    fs::remove_all(path_, ec);
+}
+
+RegValue StringValue(std::string_view name, std::string_view text, DWORD type) {
+    return RegValue{std::string(name), type, std::string(text) + '\0'};
+}
+
+bool KeyExists(const std::string& keyPath, REGSAM view) {
+    Key key;
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
+}
+
+ScopedLocalMachineKey::ScopedLocalMachineKey(std::string keyPath)
+    : keyPath_(std::move(keyPath)),
+      usable_(!KeyExists(keyPath_, KEY_WOW64_32KEY) && !KeyExists(keyPath_, KEY_WOW64_64KEY)) {}
+
+ScopedLocalMachineKey::~ScopedLocalMachineKey() {
+    // Deepest first: a key with sub-keys cannot be deleted.
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, it->path.c_str(), it->view, 0);
+    }
+}
+
+void ScopedLocalMachineKey::Write(REGSAM view, const std::vector<RegValue>& values) {
+    if (!usable_) {
+        throw std::logic_error("the key " + keyPath_ + " belongs to someone else");
+    }
+    for (const std::string& path : PathPrefixes(keyPath_)) {
+        if (!KeyExists(path, view)) {
+            created_.push_back({view, path});
+        }
+    }
+    Key key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
+                        key.Out(), nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("RegCreateKeyExA " + keyPath_ + " failed");
+    }
+    for (const RegValue& value : values) {
+        if (RegSetValueExA(key.Get(), value.name.c_str(), 0, value.type,
+                           reinterpret_cast<const BYTE*>(value.bytes.data()),
+                           static_cast<DWORD>(value.bytes.size())) != ERROR_SUCCESS) {
+            throw std::runtime_error("RegSetValueExA " + value.name + " failed");
+        }
+    }
+}
+
+void ScopedLocalMachineKey::DeleteValue(REGSAM view, const std::string& name) {
+    Key key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, KEY_ALL_ACCESS | view, key.Out()) !=
+            ERROR_SUCCESS ||
+        RegDeleteValueA(key.Get(), name.c_str()) != ERROR_SUCCESS) {
+        throw std::runtime_error("RegDeleteValueA " + name + " failed");
+    }
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+DWORD Attributes(const std::string& path) {
+    return GetFileAttributesA(path.c_str());
+}
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+    if (SetFileAttributesA(path.c_str(), attributes) == 0) {
+        throw std::runtime_error(LastErrorText("SetFileAttributesA " + path));
+    }
+}
+
+} // namespace win32_test

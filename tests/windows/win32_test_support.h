@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+#include <windows.h>
+
+// Fixtures for the Windows suite: real folders and real registry keys, made and removed by the tests.
+namespace win32_test {
+
+// A new folder under the user's temporary folder, removed with everything in it (read-only entries too).
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder's Windows path, without a trailing backslash.
+    const std::string& Path() const { return path_; }
+    std::string operator/(std::string_view name) const { return path_ + "\\" + std::string(name); }
+
+private:
+    std::string path_;
+};
+
+// One registry value as a test writes it: type and raw bytes (for strings, the ANSI text with its NUL).
+struct RegValue {
+    std::string name;
+    DWORD type = REG_SZ;
+    std::string bytes;
+};
+
+RegValue StringValue(std::string_view name, std::string_view text, DWORD type = REG_SZ);
+
+// A key under HKEY_LOCAL_MACHINE that the test writes in the 32-bit and 64-bit views; every key it made
+// is deleted again in both views. The code under test only reads.
+class ScopedLocalMachineKey {
+public:
+    // `keyPath` without a leading backslash. Refuses (Usable() is false) when the key already exists in
+    // either view, so that a real installation is never touched.
+    explicit ScopedLocalMachineKey(std::string keyPath);
+    ~ScopedLocalMachineKey();
+    ScopedLocalMachineKey(const ScopedLocalMachineKey&) = delete;
+    ScopedLocalMachineKey& operator=(const ScopedLocalMachineKey&) = delete;
+
+    bool Usable() const { return usable_; }
+    const std::string& KeyPath() const { return keyPath_; }
+
+    // Creates the key in the view (KEY_WOW64_32KEY or KEY_WOW64_64KEY) and sets the values; throws on
+    // failure.
+    void Write(REGSAM view, const std::vector<RegValue>& values);
+    void DeleteValue(REGSAM view, const std::string& name);
+
+private:
+    std::string keyPath_;
+    struct MadeKey {
+        REGSAM view;
+        std::string path;
+    };
+    std::vector<MadeKey> created_; // keys made by the test, each after its parent
+    bool usable_;
+};
+
+bool KeyExists(const std::string& keyPath, REGSAM view);
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+std::string ReadBytes(const std::string& path);
+
+// Names in `folder` (without "." and ".."), sorted by bytes.
+std::vector<std::string> EntryNames(const std::string& folder);
+
+DWORD Attributes(const std::string& path);
+void SetAttributes(const std::string& path, DWORD attributes);
+
+} // namespace win32_test
