@@ -107,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                              "[KorboClient223.A]\r\nx=1\r\n[Other]\r\ny=2\r\n"},
                     CopyCase{"TextAfterNulDropped", "[KorboClient222.A]\r\nx=1\0junk\r\n"s,
                              "[KorboClient223.A]\r\nx=1\r\n"},
-                    CopyCase{"MixedBreaksBecomeCrLf", "a\rb\n\rc\r\n", "a\r\nb\r\n\r\nc\r\n"}),
+                    CopyCase{"MixedBreaksBecomeCrLf", "a\rb\n\rc\r\n", "a\r\nb\r\n\r\nc\r\n"},
+                    // The copy is built over the source's own bytes while it fits in front of the
+                    // unread part: a shorter header moves the lines after it back ...
+                    CopyCase{"ShorterHeaderMovesLaterLines",
+                             "[KorboClient1000.A]\r\nx=1\r\n[KorboClient99.B]\r\n",
+                             "[KorboClient223.A]\r\nx=1\r\n[KorboClient223.B]\r\n"},
+                    // ... and once the copy would overtake the unread part, it continues elsewhere.
+                    CopyCase{"GrowingLinesAfterShorterHeader", "[KorboClient1000.A]\r\nx=1\ny=2\nz=3\r\n",
+                             "[KorboClient223.A]\r\nx=1\r\ny=2\r\nz=3\r\n"}),
     [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
 
 TEST_F(CopyClientFileTest, CopyOntoItselfRewritesInPlace) {
