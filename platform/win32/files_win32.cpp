@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#ifndef NOMINMAX
+#define NOMINMAX // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 namespace platform {

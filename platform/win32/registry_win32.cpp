@@ -2,6 +2,9 @@
 #include "platform/registry.h"
 
 #include <string>
+#ifndef NOMINMAX
+#define NOMINMAX // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 namespace platform {

@@ -304,6 +304,26 @@ TEST_F(ReplaceFileContentsWin32Test, MissingFolderCannotBeCreated) {
     EXPECT_TRUE(EntryNames(folder_.Path()).empty());
 }
 
+// Runs where the size of files is limited (scripts/windows-tests runs it under "ulimit -f"), so that the
+// write stops short as on a full disk: the target stays as it was and no temporary file is left.
+TEST_F(ReplaceFileContentsWin32Test, FailedWriteLeavesTargetAsItWas) {
+    char limit[32] = {};
+    if (GetEnvironmentVariableA("KORBO_FILE_SIZE_LIMIT", limit, sizeof limit) == 0) {
+        GTEST_SKIP() << "needs a file size limit, named in KORBO_FILE_SIZE_LIMIT (bytes)";
+    }
+    WriteBytes(target_, "old");
+    const std::string data(2 * std::stoul(limit) + 1, 'x');
+    try {
+        platform::ReplaceFileContents(target_, data);
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::EWriteError& e) {
+        EXPECT_STREQ(e.what(), "Stream write error");
+    }
+    const std::string content = ReadBytes(target_);
+    EXPECT_TRUE(content == "old") << "the target now holds " << content.size() << " bytes";
+    EXPECT_EQ(EntryNames(folder_.Path()), Names{"KorboClient223.ini"});
+}
+
 // A target held open without delete sharing cannot be replaced; the move fails and nothing is lost.
 TEST_F(ReplaceFileContentsWin32Test, TargetInUseIsLeftAlone) {
     WriteBytes(target_, "old");

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#ifndef NOMINMAX
+#define NOMINMAX // keep std::min and std::max usable under MSVC
+#endif
 #include <windows.h>
 
 // Fixtures for the Windows suite: real folders and real registry keys, made and removed by the tests.
