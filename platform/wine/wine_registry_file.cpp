@@ -1,6 +1,7 @@
 #include "wine_registry_file.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -18,12 +19,22 @@ bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+// The value of a hex digit, -1 for any other byte. A table: hex data is most of a registry file.
+int HexValue(char c) {
+    static constexpr auto kValues = [] {
+        std::array<signed char, 256> values{};
+        values.fill(-1);
+        for (int i = 0; i < 16; ++i) {
+            values[static_cast<unsigned char>("0123456789abcdef"[i])] = static_cast<signed char>(i);
+            values[static_cast<unsigned char>("0123456789ABCDEF"[i])] = static_cast<signed char>(i);
+        }
+        return values;
+    }();
+    return kValues[static_cast<unsigned char>(c)];
 }
 
-unsigned HexValue(char c) {
-    return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+bool IsHexDigit(char c) {
+    return HexValue(c) >= 0;
 }
 
 bool IsOctalDigit(char c) {
@@ -64,47 +75,98 @@ public:
             ++pos_;
         }
     }
-    bool Consume(std::string_view text) {
-        if (Rest().substr(0, text.size()) != text) {
+    bool Consume(char c) {
+        if (c == '\0' || Peek() != c) {
             return false;
+        }
+        ++pos_;
+        return true;
+    }
+    // Takes `text` (which holds no NUL) when the line goes on with it.
+    bool Consume(std::string_view text) {
+        const std::string_view rest = Bytes();
+        if (rest.size() < text.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (rest[i] != text[i]) {
+                return false;
+            }
         }
         pos_ += text.size();
         return true;
     }
     // The rest of the line, up to a NUL byte.
     std::string_view Rest() const {
-        const std::string_view rest(pos_, static_cast<std::size_t>(end_ - pos_));
+        const std::string_view rest = Bytes();
         return rest.substr(0, rest.find('\0'));
     }
+    // The rest of the line as it stands, NUL bytes included.
+    std::string_view Bytes() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
 
 private:
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
 };
 
-// Splits the text into lines as Wine reads them: without "\n" and a "\r" right before it.
+// Splits a file into lines as Wine reads them: without "\n" and a "\r" right before it. A line stays
+// valid until the next one is asked for.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+    explicit LineReader(std::string_view text) : window_(text) {}
+    explicit LineReader(const ByteSource& source) : source_(&source), buffer_(kReadSize) {}
 
     bool Next(Cursor& line) {
-        if (next_ == end_) {
-            return false;
+        std::size_t searched = 0;
+        for (;;) {
+            if (const auto* newline = static_cast<const char*>(
+                    std::memchr(window_.data() + searched, '\n', window_.size() - searched))) {
+                const char* lineEnd = newline;
+                if (lineEnd != window_.data() && lineEnd[-1] == '\r') {
+                    --lineEnd;
+                }
+                line = Cursor(window_.data(), lineEnd);
+                window_.remove_prefix(static_cast<std::size_t>(newline - window_.data()) + 1);
+                return true;
+            }
+            searched = window_.size();
+            if (!Refill()) {
+                if (window_.empty()) {
+                    return false;
+                }
+                line = Cursor(window_.data(), window_.data() + window_.size());
+                window_ = {};
+                return true;
+            }
         }
-        const auto* newline =
-            static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
-        const char* lineEnd = newline != nullptr ? newline : end_;
-        if (newline != nullptr && lineEnd != next_ && lineEnd[-1] == '\r') {
-            --lineEnd;
-        }
-        line = Cursor(next_, lineEnd);
-        next_ = newline != nullptr ? newline + 1 : end_;
-        return true;
     }
 
 private:
-    const char* next_;
-    const char* end_;
+    // Small enough to stay in the cache and to be reused from call to call, as grep does.
+    static constexpr std::size_t kReadSize = 64 * 1024;
+
+    // Keeps the unread bytes, at the front of the buffer (grown when they fill it), and appends what the
+    // source hands out next; false once the source has nothing more.
+    bool Refill() {
+        if (source_ == nullptr || ended_) {
+            return false;
+        }
+        if (!window_.empty()) {
+            std::memmove(buffer_.data(), window_.data(), window_.size());
+        }
+        if (window_.size() == buffer_.size()) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        const std::size_t count = (*source_)(std::span<char>(buffer_).subspan(window_.size()));
+        ended_ = count == 0;
+        window_ = std::string_view(buffer_.data(), window_.size() + count);
+        return !ended_;
+    }
+
+    std::string_view window_; // read, not yet handed out
+    const ByteSource* source_ = nullptr;
+    std::vector<char> buffer_;
+    bool ended_ = false;
 };
 
 // Decodes the UTF-8 sequence that starts with `lead` (already taken) as Wine does: the continuation
@@ -143,40 +205,45 @@ class EscapedReader {
 public:
     EscapedReader(Cursor& in, char delimiter) : in_(in), delimiter_(delimiter) {}
 
-    // The next unit; nullopt once the string ends, at its delimiter (consumed) or at the end of the line.
-    std::optional<char16_t> Next() {
+    // Reads the next unit; false once the string ends, at its delimiter (consumed) or at the end of the
+    // line.
+    bool Next(char16_t& unit) {
         if (pending_ != 0) {
-            return std::exchange(pending_, 0);
+            unit = std::exchange(pending_, 0);
+            return true;
         }
         for (;;) {
             char c = in_.Peek();
             if (c == '\0') {
-                return std::nullopt;
+                return false;
             }
             in_.Skip();
             if (c == delimiter_) {
                 closed_ = true;
-                return std::nullopt;
+                return false;
             }
             if (c == '\\') {
-                if (const auto unit = ReadEscape()) {
-                    return unit;
+                if (ReadEscape(unit)) {
+                    return true;
                 }
                 c = in_.Peek();
                 if (c == '\0') {
-                    return std::nullopt;
+                    return false;
                 }
                 in_.Skip(); // any other escaped character stands for itself
             }
             if (static_cast<unsigned char>(c) < 0x80) {
-                return static_cast<char16_t>(c);
+                unit = static_cast<char16_t>(c);
+                return true;
             }
             if (const auto code = ReadUtf8Tail(in_, static_cast<unsigned char>(c))) {
                 if (*code < 0x10000) {
-                    return static_cast<char16_t>(*code);
+                    unit = static_cast<char16_t>(*code);
+                } else {
+                    unit = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+                    pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
                 }
-                pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
-                return static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+                return true;
             }
         }
     }
@@ -185,34 +252,37 @@ public:
     bool Closed() const { return closed_; }
 
 private:
-    // The unit of a letter, hex or octal escape after a backslash; nullopt for any other character.
-    std::optional<char16_t> ReadEscape() {
+    // Reads the unit of a letter, hex or octal escape after a backslash; false for any other character.
+    bool ReadEscape(char16_t& unit) {
         const char c = in_.Peek();
         static constexpr std::string_view kLetters = "abefnrtv";
         static constexpr char16_t kControls[] = {u'\a', u'\b', 0x1b, u'\f', u'\n', u'\r', u'\t', u'\v'};
         if (const auto letter = kLetters.find(c); c != '\0' && letter != std::string_view::npos) {
             in_.Skip();
-            return kControls[letter];
+            unit = kControls[letter];
+            return true;
         }
         if (c == 'x') {
             in_.Skip();
-            unsigned unit = 0;
+            unsigned value = 0;
             int digits = 0;
             for (; digits < 4 && IsHexDigit(in_.Peek()); ++digits) {
-                unit = unit * 16 + HexValue(in_.Peek());
+                value = value * 16 + unsigned(HexValue(in_.Peek()));
                 in_.Skip();
             }
-            return digits == 0 ? u'x' : static_cast<char16_t>(unit);
+            unit = digits == 0 ? u'x' : static_cast<char16_t>(value);
+            return true;
         }
         if (IsOctalDigit(c)) {
-            unsigned unit = 0;
+            unsigned value = 0;
             for (int digits = 0; digits < 3 && IsOctalDigit(in_.Peek()); ++digits) {
-                unit = unit * 8 + unsigned(in_.Peek() - '0');
+                value = value * 8 + unsigned(in_.Peek() - '0');
                 in_.Skip();
             }
-            return static_cast<char16_t>(unit);
+            unit = static_cast<char16_t>(value);
+            return true;
         }
-        return std::nullopt;
+        return false;
     }
 
     Cursor& in_;
@@ -225,8 +295,8 @@ private:
 std::optional<std::u16string> ReadEscaped(Cursor& in, char delimiter) {
     EscapedReader reader(in, delimiter);
     std::u16string units;
-    while (const auto unit = reader.Next()) {
-        units += *unit;
+    for (char16_t unit = 0; reader.Next(unit);) {
+        units += unit;
     }
     if (!reader.Closed()) {
         return std::nullopt;
@@ -235,22 +305,25 @@ std::optional<std::u16string> ReadEscaped(Cursor& in, char delimiter) {
 }
 
 // Steps over an escaped string and its delimiter without decoding it; false when the line ends first.
+// Only a backslash right before it can escape the delimiter (no escape holds one further on), and
+// backslashes pair up from the left: an odd run of them escapes it.
 bool SkipEscaped(Cursor& in, char delimiter) {
-    for (;;) {
-        const char c = in.Peek();
-        if (c == '\0') {
+    const std::string_view rest = in.Bytes();
+    for (std::size_t from = 0;;) {
+        const std::size_t at = rest.find(delimiter, from);
+        if (at == std::string_view::npos ||
+            rest.substr(from, at - from).find('\0') != std::string_view::npos) {
             return false;
         }
-        in.Skip();
-        if (c == delimiter) {
+        std::size_t backslashes = 0;
+        while (backslashes < at && rest[at - 1 - backslashes] == '\\') {
+            ++backslashes;
+        }
+        if (backslashes % 2 == 0) {
+            in.Skip(at + 1);
             return true;
         }
-        if (c == '\\') {
-            if (in.AtEnd()) {
-                return false;
-            }
-            in.Skip(); // escapes never hide a delimiter after their first character
-        }
+        from = at + 1;
     }
 }
 
@@ -296,60 +369,10 @@ std::u16string NormalisedPath(std::string_view path) {
     return Utf8ToUtf16(joined);
 }
 
-constexpr int kNoKey = -2;    // a malformed or invalid key line: Wine drops the values that follow
-constexpr int kOtherKey = -1; // a key that was not asked for
-
-// Reads the name of a key line (after its '[') and tells which of `targets` it names. Like Wine's
-// get_path_token, runs of backslashes separate components, a trailing one is ignored and a leading one
-// makes the name invalid. Stops decoding as soon as no target can match any more.
-int ReadKeyLine(Cursor& line, const std::vector<std::u16string>& targets) {
-    std::vector<bool> candidate(targets.size(), true);
-    std::size_t remaining = targets.size();
-    std::size_t length = 0; // units of the name so far, with separator runs collapsed
-    bool separatorPending = false;
-    EscapedReader name(line, ']');
-    const auto feed = [&](char16_t unit) {
-        for (std::size_t t = 0; t < targets.size(); ++t) {
-            if (candidate[t] &&
-                (length >= targets[t].size() || FoldCase(targets[t][length]) != FoldCase(unit))) {
-                candidate[t] = false;
-                --remaining;
-            }
-        }
-        ++length;
-    };
-    while (const auto unit = name.Next()) {
-        if (*unit == u'\\') {
-            if (length == 0) {
-                return kNoKey;
-            }
-            separatorPending = true;
-            continue;
-        }
-        if (separatorPending) {
-            feed(u'\\');
-            separatorPending = false;
-        }
-        feed(*unit);
-        if (remaining == 0) {
-            return SkipEscaped(line, ']') ? kOtherKey : kNoKey;
-        }
-    }
-    if (!name.Closed()) {
-        return kNoKey;
-    }
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        if (candidate[t] && length == targets[t].size()) {
-            return static_cast<int>(t);
-        }
-    }
-    return kOtherKey;
-}
-
 // Reads "name" or @, then '=' with blanks around it; false for a malformed name. `name` may be null when
 // only the position after '=' is wanted.
 bool ReadValueName(Cursor& line, std::u16string* name) {
-    if (line.Consume("@")) {
+    if (line.Consume('@')) {
         if (name != nullptr) {
             name->clear();
         }
@@ -366,7 +389,7 @@ bool ReadValueName(Cursor& line, std::u16string* name) {
         }
     }
     line.SkipSpaces();
-    if (!line.Consume("=")) {
+    if (!line.Consume('=')) {
         return false;
     }
     line.SkipSpaces();
@@ -393,7 +416,7 @@ unsigned long ReadUnsignedHex(Cursor& in) {
     bool overflow = false;
     for (; IsHexDigit(in.Peek()); in.Skip()) {
         overflow = overflow || value > (ULONG_MAX >> 4);
-        value = value * 16 + HexValue(in.Peek());
+        value = value * 16 + unsigned(HexValue(in.Peek()));
     }
     if (overflow) {
         return ULONG_MAX;
@@ -410,7 +433,7 @@ struct DataTag {
 
 // The tag after '=' that says how the data is written; nullopt for anything Wine does not accept.
 std::optional<DataTag> ReadDataTag(Cursor& line) {
-    if (line.Consume("\"") || line.Consume("str:\"")) {
+    if (line.Consume('"') || line.Consume("str:\"")) {
         return DataTag{kRegSz, DataKind::String};
     }
     if (line.Consume("str(2):\"")) {
@@ -438,14 +461,28 @@ std::optional<DataTag> ReadDataTag(Cursor& line) {
 // may be null when the list is only stepped over. False when the list is malformed.
 bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
     for (;;) {
+        // Wine writes "xx," groups: take those three bytes at a time, then go on by the general rule.
+        for (std::string_view rest = line.Bytes(); rest.size() >= 3 && rest[2] == ',';
+             rest.remove_prefix(3)) {
+            const int high = HexValue(rest[0]);
+            const int low = HexValue(rest[1]);
+            if (high < 0 || low < 0) {
+                break;
+            }
+            if (bytes != nullptr) {
+                *bytes += static_cast<char>(high * 16 + low);
+            }
+            line.Skip(3);
+        }
+        line.SkipSpaces();
         while (IsHexDigit(line.Peek())) {
             // One item as strtoul reads it from a hex digit: "0x" allowed, more than 0xff refused.
             if (line.Peek() == '0' && (line.Peek(1) | 0x20) == 'x' && IsHexDigit(line.Peek(2))) {
                 line.Skip(2);
             }
-            unsigned item = 0;
-            for (; IsHexDigit(line.Peek()); line.Skip()) {
-                item = std::min(item * 16 + HexValue(line.Peek()), 0x100u);
+            int item = 0;
+            for (int digit = 0; (digit = HexValue(line.Peek())) >= 0; line.Skip()) {
+                item = std::min(item * 16 + digit, 0x100);
             }
             if (item > 0xff) {
                 return false;
@@ -454,7 +491,7 @@ bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
                 *bytes += static_cast<char>(item);
             }
             line.SkipSpaces();
-            line.Consume(",");
+            line.Consume(',');
             line.SkipSpaces();
         }
         line.SkipSpaces();
@@ -597,54 +634,138 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+// One pass over a file for one value name in a few keys. Parses key lines only as far as needed to
+// tell whether they name a key asked for, and value lines only inside those keys.
+class Scanner {
+public:
+    Scanner(std::span<const std::string> keyPaths, std::string_view valueName)
+        : candidate_(keyPaths.size()), wantedName_(Utf8ToUtf16(valueName)) {
+        for (const std::string& path : keyPaths) {
+            targets_.push_back(NormalisedPath(path));
+        }
+    }
+
+    RegistryScan Run(LineReader& lines) {
+        RegistryScan scan;
+        scan.values.resize(targets_.size());
+        Cursor line;
+        if (!lines.Next(line) || line.Rest() != kHeader) {
+            return scan;
+        }
+        Arch arch = Arch::Unknown;
+        int key = kNoKey;
+        while (lines.Next(line)) {
+            line.SkipSpaces();
+            switch (line.Peek()) {
+            case '[':
+                line.Skip();
+                key = ReadKeyLine(line);
+                break;
+            case '"':
+            case '@':
+                if (key >= 0) {
+                    auto named = ReadValue(line, lines);
+                    if (named && EqualIgnoringCase(named->name, wantedName_)) {
+                        scan.values[static_cast<std::size_t>(key)] = std::move(named->value);
+                    }
+                } else if (key == kOtherKey) {
+                    SkipValue(line, lines);
+                }
+                break;
+            case '#':
+                if (key == kNoKey && !ApplyGlobalOption(line.Rest(), arch)) {
+                    scan.win64 = arch == Arch::Win64;
+                    return scan;
+                }
+                break;
+            default: // comments, empty and unrecognised lines
+                break;
+            }
+        }
+        scan.win64 = arch == Arch::Win64;
+        return scan;
+    }
+
+private:
+    static constexpr int kNoKey = -2;    // a malformed or invalid key line: Wine drops the values after it
+    static constexpr int kOtherKey = -1; // a key not asked for
+
+    // Reads the name of a key line (after its '[') and tells which target it names. As in Wine's
+    // get_path_token, runs of backslashes separate components, a trailing one is ignored and a leading
+    // one makes the name invalid. Decodes only until no target can match any more.
+    int ReadKeyLine(Cursor& line) {
+        std::fill(candidate_.begin(), candidate_.end(), true);
+        std::size_t remaining = targets_.size();
+        std::size_t length = 0; // units of the name so far, separator runs collapsed
+        bool separatorPending = false;
+        const auto feed = [&](char16_t unit) {
+            for (std::size_t t = 0; t < targets_.size(); ++t) {
+                if (candidate_[t] &&
+                    (length >= targets_[t].size() || FoldCase(targets_[t][length]) != FoldCase(unit))) {
+                    candidate_[t] = false;
+                    --remaining;
+                }
+            }
+            ++length;
+        };
+        EscapedReader name(line, ']');
+        for (char16_t unit = 0; name.Next(unit);) {
+            if (unit == u'\\') {
+                if (length == 0) {
+                    return kNoKey;
+                }
+                separatorPending = true;
+                continue;
+            }
+            if (separatorPending) {
+                feed(u'\\');
+                separatorPending = false;
+            }
+            feed(unit);
+            if (remaining == 0) {
+                return SkipEscaped(line, ']') ? kOtherKey : kNoKey;
+            }
+        }
+        if (!name.Closed()) {
+            return kNoKey;
+        }
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            if (candidate_[t] && length == targets_[t].size()) {
+                return static_cast<int>(t);
+            }
+        }
+        return kOtherKey;
+    }
+
+    std::vector<std::u16string> targets_;
+    std::vector<char> candidate_; // per target: the key name read so far still fits it
+    std::u16string wantedName_;
+};
+
+// The Wow6432Node key first, when there is one, then the plain key.
+std::vector<std::string> KeysFor32BitProgram(std::string_view keyPath) {
+    std::vector<std::string> paths;
+    if (auto wowPath = Wow6432NodePath(keyPath)) {
+        paths.push_back(std::move(*wowPath));
+    }
+    paths.emplace_back(keyPath);
+    return paths;
+}
+
+// Only a 64-bit prefix has a 32-bit view to prefer.
+std::optional<RegValue> ValueFor32BitProgram(RegistryScan scan) {
+    if (scan.win64 && scan.values.front()) {
+        return std::move(scan.values.front());
+    }
+    return std::move(scan.values.back());
+}
+
 } // namespace
 
 RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string> keyPaths,
                               std::string_view valueName) {
-    RegistryScan scan;
-    scan.values.resize(keyPaths.size());
     LineReader lines(fileText);
-    Cursor line;
-    if (!lines.Next(line) || line.Rest() != kHeader) {
-        return scan;
-    }
-    std::vector<std::u16string> targets;
-    for (const std::string& path : keyPaths) {
-        targets.push_back(NormalisedPath(path));
-    }
-    const std::u16string wantedName = Utf8ToUtf16(valueName);
-    Arch arch = Arch::Unknown;
-    int key = kNoKey;
-    while (lines.Next(line)) {
-        line.SkipSpaces();
-        switch (line.Peek()) {
-        case '[':
-            line.Skip();
-            key = ReadKeyLine(line, targets);
-            break;
-        case '"':
-        case '@':
-            if (key >= 0) {
-                auto named = ReadValue(line, lines);
-                if (named && EqualIgnoringCase(named->name, wantedName)) {
-                    scan.values[static_cast<std::size_t>(key)] = std::move(named->value);
-                }
-            } else if (key == kOtherKey) {
-                SkipValue(line, lines);
-            }
-            break;
-        case '#':
-            if (key == kNoKey && !ApplyGlobalOption(line.Rest(), arch)) {
-                scan.win64 = arch == Arch::Win64;
-                return scan;
-            }
-            break;
-        default: // comments, empty and unrecognised lines
-            break;
-        }
-    }
-    scan.win64 = arch == Arch::Win64;
-    return scan;
+    return Scanner(keyPaths, valueName).Run(lines);
 }
 
 std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string_view keyPath,
@@ -659,16 +780,13 @@ bool DeclaresWin64(std::string_view fileText) {
 
 std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
                                                  std::string_view valueName) {
-    std::vector<std::string> paths;
-    if (auto wowPath = Wow6432NodePath(keyPath)) {
-        paths.push_back(std::move(*wowPath));
-    }
-    paths.emplace_back(keyPath);
-    RegistryScan scan = ScanRegistryText(fileText, paths, valueName);
-    if (scan.win64 && scan.values.front()) {
-        return std::move(scan.values.front());
-    }
-    return std::move(scan.values.back());
+    return ValueFor32BitProgram(ScanRegistryText(fileText, KeysFor32BitProgram(keyPath), valueName));
+}
+
+std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
+                                                 std::string_view valueName) {
+    LineReader lines(file);
+    return ValueFor32BitProgram(Scanner(KeysFor32BitProgram(keyPath), valueName).Run(lines));
 }
 
 std::string RegStringToUtf8(std::string_view data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,9 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
+// Hands out the next bytes of a file: fills the front of `buffer` and returns how many, 0 at the end.
+using ByteSource = std::function<std::size_t(std::span<char> buffer)>;
+
 // What one pass over a registry file found.
 struct RegistryScan {
     bool win64 = false;                          // the file declares a 64-bit prefix (#arch=win64)
@@ -51,6 +55,11 @@ bool DeclaresWin64(std::string_view fileText);
 // The value as a 32-bit program finds it: in a 64-bit prefix a key under Software is looked up in
 // Software\Wow6432Node first, then in its plain place; in a 32-bit prefix only in its plain place.
 std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
+                                                 std::string_view valueName);
+
+// The same for a file read piece by piece, through a small buffer that is reused: a 50 MB file is
+// never held whole.
+std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
                                                  std::string_view valueName);
 
 // String data (UTF-16LE, an odd trailing byte ignored) as UTF-8, cut at its first NUL. An unpaired

@@ -3,11 +3,13 @@
 #include "temp_prefix.h"
 #include "wine/wine_registry_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,16 @@ wine::RegValue Bytes(std::uint32_t type, std::string_view bytes) {
 
 const wine::RegValue kEmptyNone{wine::kRegNone, ""};
 
+// Hands `text` out a few bytes at a time, so that lines and continuations straddle every refill.
+wine::ByteSource Trickle(std::string_view text, std::size_t step) {
+    return [text, step](std::span<char> buffer) mutable {
+        const std::size_t count = std::min({step, buffer.size(), text.size()});
+        text.copy(buffer.data(), count);
+        text.remove_prefix(count);
+        return count;
+    };
+}
+
 // ---- The value "a" of [Software\\Test], read from a file body after the header line ----
 
 struct ValueRow {
@@ -57,6 +69,8 @@ class WineRegistryValueTest : public testing::TestWithParam<ValueRow> {};
 TEST_P(WineRegistryValueTest, FindsWhatWineLoads) {
     const std::string text = std::string(kHeader) + std::string(GetParam().body);
     EXPECT_EQ(wine::FindRegistryValue(text, "Software\\Test", "a"), GetParam().expected);
+    // Without #arch only the plain key counts, so the file read piece by piece must give the same.
+    EXPECT_EQ(wine::FindValueFor32BitProgram(Trickle(text, 3), "Software\\Test", "a"), GetParam().expected);
 }
 
 std::string ValueRowName(const testing::TestParamInfo<ValueRow>& info) {
@@ -162,6 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Structure, WineRegistryValueTest, testing::ValuesIn(kSt
 TEST(WineRegistryKeyNameTest, EscapedBracketsBelongToTheName) {
     const std::string text = std::string(kHeader) + "[Name\\]x\\[y]\n@=\"x\"\n";
     EXPECT_EQ(wine::FindRegistryValue(text, "Name]x[y", ""), Sz(u"x"));
+}
+
+TEST(WineRegistryKeyNameTest, LineLongerThanTheReadBufferIsReadWhole) {
+    const std::string folder(300'000, 'x');
+    const std::string text = std::string(kHeader) + "[K]\n\"a\"=\"" + folder + "\"\n";
+    EXPECT_EQ(wine::FindValueFor32BitProgram(Trickle(text, 70'000), "K", "a"),
+              Str(wine::kRegSz, std::u16string(folder.begin(), folder.end())));
 }
 
 TEST(WineRegistryKeyNameTest, OnePassFindsEachKeyAskedFor) {
