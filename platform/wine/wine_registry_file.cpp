@@ -461,7 +461,9 @@ std::optional<DataTag> ReadDataTag(Cursor& line) {
 // may be null when the list is only stepped over. False when the list is malformed.
 bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
     for (;;) {
-        // Wine writes "xx," groups: take those three bytes at a time, then go on by the general rule.
+        // Wine writes "xx," groups: take those three bytes at a time, then go on by the general rule
+        // (which, after a comma, would have skipped blanks too).
+        bool tookGroups = false;
         for (std::string_view rest = line.Bytes(); rest.size() >= 3 && rest[2] == ',';
              rest.remove_prefix(3)) {
             const int high = HexValue(rest[0]);
@@ -473,8 +475,11 @@ bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
                 *bytes += static_cast<char>(high * 16 + low);
             }
             line.Skip(3);
+            tookGroups = true;
         }
-        line.SkipSpaces();
+        if (tookGroups) {
+            line.SkipSpaces();
+        }
         while (IsHexDigit(line.Peek())) {
             // One item as strtoul reads it from a hex digit: "0x" allowed, more than 0xff refused.
             if (line.Peek() == '0' && (line.Peek(1) | 0x20) == 'x' && IsHexDigit(line.Peek(2))) {
