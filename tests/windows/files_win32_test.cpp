@@ -52,8 +52,12 @@ TEST_P(ListClientFilesWin32Test, ListsMatchingEntriesGreatestFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Win32Catalogue, ListClientFilesWin32Test,
     testing::Values(ListingCase{"EmptyFolder", {}, {}, {}, {}},
-                    ListingCase{
-                        "OnlyOtherFiles", {"User.ini", "KorboClient222.int", "Korbo222.ini"}, {}, {}, {}},
+                    ListingCase{"OnlyOtherFiles",
+                                {"User.ini", "KorboClient222.int", "Korbo222.ini", "KorboClient222.ini.bak",
+                                 "KorboClient222.inix"},
+                                {},
+                                {},
+                                {}},
                     ListingCase{"SingleFile", {"KorboClient222.ini"}, {}, {}, {"KorboClient222.ini"}},
                     ListingCase{"SortIgnoresCaseDescending",
                                 {"KorboClient222.ini", "KorboClient230.ini", "korboclient225.ini"},
@@ -358,6 +362,24 @@ TEST_F(CopyClientFileWin32Test, CopyOntoItselfRewritesInPlace) {
     EXPECT_TRUE(client_files::CopyClientFile(Path("KorboClient222.ini"), Path("KorboClient222.ini"), "224"));
     EXPECT_EQ(ReadBytes(Path("KorboClient222.ini")), "[KorboClient224.A]\r\nx=[KorboClient222.B]\r\n");
     EXPECT_EQ(EntryNames(system_.Path()), Names{"KorboClient222.ini"});
+}
+
+// GetSystemPath keeps a trailing backslash of the registry's folder (C:\UT\ gives C:\UT\\System); Windows
+// takes the doubled separator as one.
+TEST_F(CopyClientFileWin32Test, DoubledSeparatorFromATrailingBackslashWorks) {
+    ASSERT_NE(CreateDirectoryA((system_ / "UT").c_str(), nullptr), 0);
+    ASSERT_NE(CreateDirectoryA((system_ / "UT\\System").c_str(), nullptr), 0);
+    const std::string systemPath = system_ / "UT\\\\System";
+    WriteBytes(system_ / "UT\\System\\KorboClient222.ini", "[KorboClient222.A]\n");
+
+    ASSERT_EQ(client_files::ListClientFiles(systemPath), Names{"KorboClient222.ini"});
+    const std::string source = client_files::ClientFilePath(systemPath, "KorboClient222.ini");
+    const std::string target = client_files::ClientFilePath(systemPath, "KorboClient223.ini");
+    EXPECT_TRUE(platform::FileExists(source));
+    EXPECT_TRUE(client_files::CopyClientFile(source, target, "223"));
+    EXPECT_EQ(ReadBytes(system_ / "UT\\System\\KorboClient223.ini"), "[KorboClient223.A]\r\n");
+    EXPECT_TRUE(client_files::RemoveClientFile(source));
+    EXPECT_EQ(EntryNames(system_ / "UT\\System"), Names{"KorboClient223.ini"});
 }
 
 TEST_F(CopyClientFileWin32Test, MissingSourceCreatesNoTarget) {
