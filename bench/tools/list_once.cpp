@@ -1,0 +1,26 @@
+// One listing of a System folder, printed one name a line in display order: korbo-list-once FOLDER.
+// The folder is a Windows path of the current Wine prefix, or a host path when it starts with "/".
+#include "client_files/catalogue.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: korbo-list-once FOLDER\n", stderr);
+        return 2;
+    }
+    try {
+        std::string out;
+        for (const std::string& name : client_files::ListClientFiles(argv[1])) {
+            out += name;
+            out += '\n';
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,21 @@
+// The window's start-up as the program does it: creates TfrmMain (form, System folder from the registry
+// of the current Wine prefix, file list), shows it and quits after its first paint.
+#include "MainU.h"
+#include "first_show.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    try {
+        TfrmMain frmMain;
+        new QuitAfterFirstPaint(&frmMain);
+        frmMain.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
