@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <pwd.h>
 #include <string>
 #include <sys/resource.h>
@@ -25,6 +26,15 @@ using test_support::ReadBytes;
 using test_support::WriteBytes;
 
 const std::string kSystem = "C:\\UT\\System\\";
+
+// Test names and failure messages show a table row by its name.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};
@@ -60,10 +70,13 @@ Names Sorted(Names names) {
     return names;
 }
 
-// Runs `body` in a forked child and returns its exit code, so that limits and identities stay there.
+// Runs `body` in a forked child and returns its exit code (-1 when it did not exit), so that limits and
+// identities stay there.
 int ExitCodeOfChild(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
+        // A write loop that never ends must fail the test rather than hang the suite.
+        alarm(120);
         int code = 99;
         try {
             code = body();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::wine::ToHostPath;
+
+// Test names and failure messages show a table row by its name.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 struct MappingCase {
     const char* name;
