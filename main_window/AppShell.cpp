@@ -1,0 +1,22 @@
+#include "AppShell.h"
+
+#include "ErrorDisplay.h"
+#include "MainU.h"
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+int RunMainWindow() {
+    std::unique_ptr<TfrmMain> frmMain;
+    try {
+        frmMain = std::make_unique<TfrmMain>();
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return 1;
+    }
+    // The application lives as long as its main window, also when other windows are about.
+    QObject::connect(frmMain.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+    frmMain->show();
+    return QApplication::exec();
+}

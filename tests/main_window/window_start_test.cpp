@@ -1,0 +1,204 @@
+#include "ErrorDisplay.h"
+#include "window_fixture.h"
+
+#include <QFontMetrics>
+#include <QScreen>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using test_support::WindowTest;
+
+struct StartRow {
+    const char* name;
+    void (*arrange)(const test_support::TempPrefix& prefix);
+    QString pathPanel;
+    QStringList items;
+    bool listEnabled;
+    const char* focus; // the control that has the focus once the window is shown
+};
+
+void PrintTo(const StartRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StartUp : public WindowTest, public ::testing::WithParamInterface<StartRow> {};
+
+TEST_P(StartUp, ShowsTheFolderTheListAndTheControlStates) {
+    GetParam().arrange(prefix);
+    Open();
+    const bool selected = !GetParam().items.isEmpty();
+
+    EXPECT_EQ(window->pnlUTPath->text(), GetParam().pathPanel);
+    EXPECT_EQ(Items(), GetParam().items);
+    EXPECT_EQ(window->cmbINIFiles->currentIndex(), selected ? 0 : -1);
+    EXPECT_EQ(window->cmbINIFiles->isEnabled(), GetParam().listEnabled);
+    EXPECT_EQ(window->btnDelete->isEnabled(), selected);
+    EXPECT_EQ(window->edtVersion->isEnabled(), selected);
+    EXPECT_EQ(window->btnCopy->isEnabled(), selected);
+    EXPECT_TRUE(window->btnClose->isEnabled());
+    EXPECT_TRUE(window->udVersion->isEnabled());
+    EXPECT_EQ(window->edtVersion->text(), "222");
+    // The result panel shows the pending look for 222 before the version is ever turned.
+    EXPECT_EQ(window->pnlResult->text(), " KorboClient222.ini");
+    EXPECT_EQ(window->pnlResult->color(), window->pnlResult->buttonFace());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), GetParam().focus);
+}
+
+const QString kNoPath = " Cannot read UT path from Registry!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartUp,
+    ::testing::Values(
+        StartRow{"NoRegistryAtAll", [](const auto&) {}, kNoPath, {}, false, "btnClose"},
+        StartRow{
+            "KeyWithoutFolderValue",
+            [](const auto& prefix) {
+                prefix.WriteSystemReg(
+                    "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament]\n"
+                    "\"Version\"=\"436\"\n");
+            },
+            kNoPath,
+            {},
+            false,
+            "btnClose"},
+        StartRow{"EmptyFolderValue",
+                 [](const auto& prefix) { prefix.SetGameFolder(""); },
+                 kNoPath,
+                 {},
+                 false,
+                 "btnClose"},
+        StartRow{"SystemFolderMissing",
+                 [](const auto& prefix) { prefix.SetGameFolder("C:\\UT"); },
+                 " C:\\UT\\System",
+                 {},
+                 true,
+                 "cmbINIFiles"},
+        StartRow{"NoClientFiles",
+                 [](const auto& prefix) { prefix.MakeSystemFolder(); },
+                 " C:\\UT\\System",
+                 {},
+                 true,
+                 "cmbINIFiles"},
+        StartRow{"OneFile",
+                 [](const auto& prefix) {
+                     test_support::WriteBytes(prefix.MakeSystemFolder() / "KorboClient222.ini",
+                                              test_support::kClient222);
+                 },
+                 " C:\\UT\\System",
+                 {"KorboClient222.ini"},
+                 true,
+                 "cmbINIFiles"},
+        StartRow{"GreatestFirstIgnoringCase",
+                 [](const auto& prefix) {
+                     const auto system = prefix.MakeSystemFolder();
+                     for (const char* name :
+                          {"KorboClient222.ini", "KorboClient230.ini", "korboclient225.ini", "Other.ini"}) {
+                         test_support::WriteBytes(system / name, test_support::kClient222);
+                     }
+                 },
+                 " C:\\UT\\System",
+                 {"KorboClient230.ini", "korboclient225.ini", "KorboClient222.ini"},
+                 true,
+                 "cmbINIFiles"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(WindowTest, SetsTheApplicationTitleToItsCaptionWhichStaysAsItIs) {
+    SetApplicationTitle("korbo-ini-copier");
+    Open();
+    EXPECT_EQ(ApplicationTitle(), "Korbo Client INI Copier");
+    EXPECT_EQ(window->windowTitle(), "Korbo Client INI Copier");
+}
+
+TEST_F(WindowTest, IsAFixedSizeWindowWithMinimiseButNoMaximiseCentredOnTheScreen) {
+    Open();
+    EXPECT_EQ(window->size(), QSize(398, 169));
+    EXPECT_EQ(window->minimumSize(), QSize(398, 169));
+    EXPECT_EQ(window->maximumSize(), QSize(398, 169));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    const QPoint offCentre =
+        window->frameGeometry().center() - window->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+}
+
+TEST_F(WindowTest, AsksForMsSansSerifAtElevenPixels) {
+    Open();
+    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    EXPECT_EQ(window->pnlResult->font().pixelSize(), 11);
+}
+
+struct ControlRow {
+    const char* name;
+    const char* parent;
+    QRect geometry; // for labels only the position: they take the size of their text
+    QString text;
+};
+
+TEST_F(WindowTest, PlacesEveryControlAsTheFormSays) {
+    prefix.MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    Open();
+    const std::vector<ControlRow> rows = {
+        {"gbOptions", "frmMain", {5, 2, 387, 131}, ""},
+        {"btnCopy", "frmMain", {243, 139, 71, 25}, "&Copy"},
+        {"btnClose", "frmMain", {321, 139, 71, 25}, "Close"},
+        {"lblPath", "gbOptions", {11, 18, 0, 0}, "System Path:"},
+        {"lblFiles", "gbOptions", {11, 46, 0, 0}, "&File to copy:"},
+        {"lblVersion", "gbOptions", {11, 74, 0, 0}, "&Version to create:"},
+        {"lblResult", "gbOptions", {11, 102, 0, 0}, "Result:"},
+        {"pnlUTPath", "gbOptions", {109, 14, 269, 21}, ""},
+        {"cmbINIFiles", "gbOptions", {109, 42, 204, 21}, ""},
+        {"btnDelete", "gbOptions", {320, 42, 58, 21}, "&Remove"},
+        {"edtVersion", "gbOptions", {109, 70, 61, 21}, "222"},
+        {"udVersion", "gbOptions", {170, 70, 16, 21}, ""},
+        {"pnlResult", "gbOptions", {109, 98, 269, 21}, ""},
+    };
+    for (const ControlRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* control = window->findChild<QWidget*>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName(), row.parent);
+        if (auto* label = qobject_cast<QLabel*>(control);
+            label != nullptr && !qobject_cast<TPanel*>(control)) {
+            EXPECT_EQ(label->pos(), row.geometry.topLeft());
+            EXPECT_EQ(label->text(), row.text);
+            // Sized to the visible text: the accelerator's ampersand is drawn as an underline, not a
+            // character.
+            const QSize visible = label->fontMetrics().size(Qt::TextShowMnemonic, row.text);
+            EXPECT_EQ(label->width(), visible.width());
+            EXPECT_LT(label->geometry().right(), 109) << "reaches into the control column";
+        } else {
+            EXPECT_EQ(control->geometry(), row.geometry);
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                EXPECT_EQ(button->text(), row.text);
+            }
+        }
+    }
+    EXPECT_TRUE(window->gbOptions->title().isEmpty());
+    EXPECT_TRUE(window->edtVersion->isReadOnly());
+    EXPECT_FALSE(window->cmbINIFiles->isEditable());
+    // The focus is on the list, so Copy is the button Enter clicks.
+    EXPECT_TRUE(window->btnCopy->isDefault());
+}
+
+TEST_F(WindowTest, TabWalksTheListTheVersionRemoveCopyAndClose) {
+    prefix.MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    Open();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+        Press(Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited,
+              QStringList({"cmbINIFiles", "edtVersion", "btnDelete", "btnCopy", "btnClose", "cmbINIFiles"}));
+}
+
+} // namespace
