@@ -74,8 +74,6 @@ TEST_P(ReadLocalMachineStringTest, ReadsTheFolderValueAsStored) {
     }
 }
 
-const std::vector<RegValue> kNoValues{};
-
 INSTANTIATE_TEST_SUITE_P(
     Win32Registry, ReadLocalMachineStringTest,
     testing::Values(
