@@ -1,0 +1,95 @@
+// The text rules of the versioned copy on any bytes: besides not crashing, the output must be the rewritten
+// lines joined with CR LF, split back into the same lines, leave every non-header line alone, and be a fixed
+// point of a second rewrite to the same version.
+#include "client_files/versioned_copy.h"
+#include "fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using fuzz::Require;
+
+namespace {
+
+constexpr std::string_view kHeaderPrefix = "[KorboClient";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Versions come from digits only: a "." or "]" in the version would end it early on the second rewrite, and
+// the version field never holds either.
+std::string VersionFrom(std::uint8_t selector) {
+    std::string version;
+    const int length = selector % 6; // 0 to 5 digits; empty shows that nothing depends on a version at all
+    for (int i = 0; i < length; ++i) {
+        version += static_cast<char>('0' + (selector / 6 + i * 7) % 10);
+    }
+    return version;
+}
+
+void CheckHeaderRewrite(std::string_view line, std::string_view rewritten, std::string_view version,
+                        bool firstLine) {
+    Require(client_files::IsClientSectionHeader(rewritten, firstLine), "a rewritten header is a header");
+    std::string_view rest = rewritten;
+    if (firstLine && line.starts_with(kByteOrderMark)) {
+        Require(rest.starts_with(kByteOrderMark), "the byte-order mark is kept");
+        rest.remove_prefix(kByteOrderMark.size());
+        line.remove_prefix(kByteOrderMark.size());
+    }
+    Require(rest.starts_with(kHeaderPrefix), "leading blanks are dropped");
+    rest.remove_prefix(kHeaderPrefix.size());
+    Require(rest.starts_with(version), "the new version follows the prefix");
+    rest.remove_prefix(version.size());
+    // What follows the old version (from its first "." or "]") is kept byte for byte.
+    const std::string_view afterPrefix = line.substr(line.find(kHeaderPrefix) + kHeaderPrefix.size());
+    const std::size_t versionEnd = afterPrefix.find_first_of(".]");
+    const std::string_view tail =
+        versionEnd == std::string_view::npos ? std::string_view() : afterPrefix.substr(versionEnd);
+    Require(rest == tail, "the header keeps its section name");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string version = VersionFrom(data[0]);
+    const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const std::vector<std::string_view> lines = client_files::SplitLines(source);
+    std::size_t lineBytes = 0;
+    for (const std::string_view line : lines) {
+        Require(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos,
+                "a line holds no break and no NUL");
+        lineBytes += line.size();
+    }
+    Require(lineBytes <= source.size(), "lines are parts of the source");
+
+    std::vector<std::string> rewritten;
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool firstLine = i == 0;
+        rewritten.push_back(client_files::RewriteLine(lines[i], version, firstLine));
+        if (client_files::IsClientSectionHeader(lines[i], firstLine)) {
+            CheckHeaderRewrite(lines[i], rewritten.back(), version, firstLine);
+        } else {
+            Require(rewritten.back() == lines[i], "a line that is no header is unchanged");
+        }
+        joined += rewritten.back();
+        joined += "\r\n";
+    }
+
+    const std::string output = client_files::RewriteText(source, version);
+    Require(output == joined, "the output is the rewritten lines, each followed by CR LF");
+
+    const std::vector<std::string_view> again = client_files::SplitLines(output);
+    Require(again.size() == rewritten.size(), "splitting the output gives as many lines");
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        Require(again[i] == rewritten[i], "splitting the output gives the same lines");
+    }
+
+    Require(client_files::RewriteText(output, version) == output, "a second rewrite changes nothing");
+    return 0;
+}

@@ -1,0 +1,80 @@
+// The Wine registry reader on any bytes as system.reg: no crash, no hang, no read past the text (libFuzzer
+// hands over a buffer of exactly the input's size, so ASan sees any byte read beyond it). Besides, one pass
+// for several keys finds what separate passes find, and a found string converts to clean UTF-8.
+#include "fuzz_check.h"
+#include "wine/wine_registry_file.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using fuzz::Require;
+namespace wine = platform::wine;
+
+namespace {
+
+const std::array<std::string, 4> kKeys = {
+    "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UnrealTournament",
+    "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", "A",
+    "", // the file's root
+};
+constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+void CheckValueName(std::string_view text, std::string_view valueName) {
+    const wine::RegistryScan scan = wine::ScanRegistryText(text, kKeys, valueName);
+    Require(scan.values.size() == kKeys.size(), "one result per key asked for");
+    Require(scan.win64 == wine::DeclaresWin64(text), "both agree on the prefix's architecture");
+    const bool isRegistry = text.starts_with(kHeader);
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        Require(scan.values[i] == wine::FindRegistryValue(text, kKeys[i], valueName),
+                "one pass for several keys finds what a pass per key finds");
+        Require(isRegistry || !scan.values[i], "a text without Wine's header holds nothing");
+        if (scan.values[i] &&
+            (scan.values[i]->type == wine::kRegSz || scan.values[i]->type == wine::kRegExpandSz)) {
+            const std::string utf8 = wine::RegStringToUtf8(scan.values[i]->data);
+            Require(utf8.find('\0') == std::string::npos, "a string is cut at its first NUL");
+            Require(IsValidUtf8(utf8), "a string converts to valid UTF-8");
+        }
+    }
+    // The 32-bit program's view is the Wow6432Node key in a 64-bit prefix, else (or when absent) the plain
+    // one.
+    const std::optional<wine::RegValue> seen = wine::FindValueFor32BitProgram(
+        text, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", valueName);
+    const std::optional<wine::RegValue>& expected =
+        scan.win64 && scan.values[0] ? scan.values[0] : scan.values[1];
+    Require(seen == expected, "a 32-bit program looks in Wow6432Node first only in a 64-bit prefix");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckValueName(text, "Folder");
+    CheckValueName(text, ""); // the default value, written @=
+    return 0;
+}
