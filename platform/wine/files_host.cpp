@@ -5,16 +5,32 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+// Asks for transparent huge pages for the 2 MB-aligned inside of a large buffer, before anything touches
+// it: a large file's buffer then takes one page fault per 2 MB instead of one per 4 KB. Those faults, not
+// the copying, bound reading a large file into fresh memory, most of all on a virtual machine. Only
+// advice: where the kernel declines, nothing changes.
+void AdviseHugePages(char* data, std::size_t size) {
+    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
 
 // Every operation maps its Windows path the same way, through the current prefix.
 std::string HostPath(std::string_view windowsPath) {
@@ -250,7 +266,10 @@ std::string ReadFileContents(const std::string& path) {
     }
     // One byte beyond the size lets the read that meets the end share the single allocation; a file that
     // grows meanwhile still ends up whole.
-    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::string data;
+    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    AdviseHugePages(data.data(), data.capacity());
+    data.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) {
