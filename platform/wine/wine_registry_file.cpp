@@ -119,8 +119,11 @@ public:
     bool Next(Cursor& line) {
         std::size_t searched = 0;
         for (;;) {
-            if (const auto* newline = static_cast<const char*>(
-                    std::memchr(window_.data() + searched, '\n', window_.size() - searched))) {
+            const auto* newline = searched < window_.size()
+                                      ? static_cast<const char*>(std::memchr(window_.data() + searched, '\n',
+                                                                             window_.size() - searched))
+                                      : nullptr;
+            if (newline != nullptr) {
                 const char* lineEnd = newline;
                 if (lineEnd != window_.data() && lineEnd[-1] == '\r') {
                     --lineEnd;
@@ -140,6 +143,13 @@ public:
             }
         }
     }
+
+    // The bytes read but not handed out yet; they start at the start of a line.
+    std::string_view Unread() const { return window_; }
+    // Passes over the first `count` unread bytes (whole lines).
+    void Drop(std::size_t count) { window_.remove_prefix(count); }
+    // Reads more of the file after the unread bytes; false at its end.
+    bool ReadMore() { return Refill(); }
 
 private:
     // Small enough to stay in the cache and to be reused from call to call, as grep does.
@@ -457,56 +467,70 @@ std::optional<DataTag> ReadDataTag(Cursor& line) {
     return std::nullopt;
 }
 
-// Reads a comma-separated byte list; a backslash after it continues the list on the next line. `bytes`
-// may be null when the list is only stepped over. False when the list is malformed.
+enum class HexLine { Ends, Continues, Malformed };
+
+// Reads the byte items of one line of a hex list; a backslash after them continues the list on the
+// next line. `bytes` may be null when the items are only stepped over.
+HexLine ReadHexItems(Cursor& line, std::string* bytes) {
+    // Wine writes "xx," groups: take those three bytes at a time, then go on by the general rule
+    // (which, after a comma, would have skipped blanks too).
+    bool tookGroups = false;
+    for (std::string_view rest = line.Bytes(); rest.size() >= 3 && rest[2] == ','; rest.remove_prefix(3)) {
+        const int high = HexValue(rest[0]);
+        const int low = HexValue(rest[1]);
+        if (high < 0 || low < 0) {
+            break;
+        }
+        if (bytes != nullptr) {
+            *bytes += static_cast<char>(high * 16 + low);
+        }
+        line.Skip(3);
+        tookGroups = true;
+    }
+    if (tookGroups) {
+        line.SkipSpaces();
+    }
+    while (IsHexDigit(line.Peek())) {
+        // One item as strtoul reads it from a hex digit: "0x" allowed, more than 0xff refused.
+        if (line.Peek() == '0' && (line.Peek(1) | 0x20) == 'x' && IsHexDigit(line.Peek(2))) {
+            line.Skip(2);
+        }
+        int item = 0;
+        for (int digit = 0; (digit = HexValue(line.Peek())) >= 0; line.Skip()) {
+            item = std::min(item * 16 + digit, 0x100);
+        }
+        if (item > 0xff) {
+            return HexLine::Malformed;
+        }
+        if (bytes != nullptr) {
+            *bytes += static_cast<char>(item);
+        }
+        line.SkipSpaces();
+        line.Consume(',');
+        line.SkipSpaces();
+    }
+    line.SkipSpaces();
+    if (line.AtEnd()) {
+        return HexLine::Ends;
+    }
+    return line.Peek() == '\\' ? HexLine::Continues : HexLine::Malformed;
+}
+
+// Reads a comma-separated byte list with the lines it continues on. False when it is malformed.
 bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes) {
     for (;;) {
-        // Wine writes "xx," groups: take those three bytes at a time, then go on by the general rule
-        // (which, after a comma, would have skipped blanks too).
-        bool tookGroups = false;
-        for (std::string_view rest = line.Bytes(); rest.size() >= 3 && rest[2] == ',';
-             rest.remove_prefix(3)) {
-            const int high = HexValue(rest[0]);
-            const int low = HexValue(rest[1]);
-            if (high < 0 || low < 0) {
-                break;
-            }
-            if (bytes != nullptr) {
-                *bytes += static_cast<char>(high * 16 + low);
-            }
-            line.Skip(3);
-            tookGroups = true;
-        }
-        if (tookGroups) {
-            line.SkipSpaces();
-        }
-        while (IsHexDigit(line.Peek())) {
-            // One item as strtoul reads it from a hex digit: "0x" allowed, more than 0xff refused.
-            if (line.Peek() == '0' && (line.Peek(1) | 0x20) == 'x' && IsHexDigit(line.Peek(2))) {
-                line.Skip(2);
-            }
-            int item = 0;
-            for (int digit = 0; (digit = HexValue(line.Peek())) >= 0; line.Skip()) {
-                item = std::min(item * 16 + digit, 0x100);
-            }
-            if (item > 0xff) {
+        switch (ReadHexItems(line, bytes)) {
+        case HexLine::Ends:
+            return true;
+        case HexLine::Malformed:
+            return false;
+        case HexLine::Continues:
+            if (!lines.Next(line)) {
                 return false;
             }
-            if (bytes != nullptr) {
-                *bytes += static_cast<char>(item);
-            }
             line.SkipSpaces();
-            line.Consume(',');
-            line.SkipSpaces();
+            break;
         }
-        line.SkipSpaces();
-        if (line.AtEnd()) {
-            return true;
-        }
-        if (line.Peek() != '\\' || !lines.Next(line)) {
-            return false;
-        }
-        line.SkipSpaces();
     }
 }
 
@@ -568,15 +592,54 @@ std::optional<NamedValue> ReadValue(Cursor line, LineReader& lines) {
     return named;
 }
 
-// Steps over a value line of a key that was not asked for. Only hex data matters: it may continue on
-// the next lines, which then are no lines of their own (not even a key line).
-void SkipValue(Cursor line, LineReader& lines) {
+// Whether a value line (from its '"' or '@') holds hex data that goes on on the next line.
+bool ValueContinues(Cursor line) {
     if (!ReadValueName(line, nullptr)) {
-        return;
+        return false;
     }
-    if (const auto tag = ReadDataTag(line); tag && tag->kind == DataKind::Hex) {
-        ReadHexList(line, lines, nullptr);
+    const auto tag = ReadDataTag(line);
+    return tag && tag->kind == DataKind::Hex && ReadHexItems(line, nullptr) == HexLine::Continues;
+}
+
+// Whether the last of `text`'s lines (whole lines, the first no continuation) hands over to the next
+// line as the continuation of a hex list. Only a line with a backslash can do that, so this walks
+// back over such lines to one whose part is known, then reads them forward.
+bool LastLineContinues(std::string_view text) {
+    std::size_t chainStart = text.size();
+    while (chainStart > 0) {
+        const std::size_t newline =
+            chainStart >= 2 ? text.rfind('\n', chainStart - 2) : std::string_view::npos;
+        const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
+        if (text.substr(lineStart, chainStart - lineStart).find('\\') == std::string_view::npos) {
+            break;
+        }
+        chainStart = lineStart;
     }
+    LineReader chain(text.substr(chainStart));
+    bool continues = false;
+    for (Cursor line; chain.Next(line);) {
+        line.SkipSpaces();
+        if (continues) {
+            continues = ReadHexItems(line, nullptr) == HexLine::Continues;
+        } else {
+            continues = (line.Peek() == '"' || line.Peek() == '@') && ValueContinues(line);
+        }
+    }
+    return continues;
+}
+
+// Where the first line of `text` whose first character after blanks is '[' starts.
+std::optional<std::size_t> FindBracketLine(std::string_view text) {
+    for (std::size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && text[start - 1] != '\n' && IsSpace(text[start - 1])) {
+            --start;
+        }
+        if (start == 0 || text[start - 1] == '\n') {
+            return start;
+        }
+    }
+    return std::nullopt;
 }
 
 enum class Arch { Unknown, Win32, Win64 };
@@ -639,14 +702,160 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+std::u16string FoldedCase(std::u16string text) {
+    std::transform(text.begin(), text.end(), text.begin(), FoldCase);
+    return text;
+}
+
+// The name of a key line, decoded into `units` (case-folded) only as far as asked. As in Wine's
+// get_path_token, runs of backslashes separate components, a trailing one is dropped and a leading one
+// makes the name invalid.
+class KeyName {
+public:
+    KeyName(Cursor& line, std::u16string& units) : line_(line), reader_(line, ']'), units_(units) {
+        units_.clear();
+    }
+
+    // Whether the name has a unit `index`, decoding up to it.
+    bool Has(std::size_t index) {
+        while (units_.size() <= index && !ended_) {
+            DecodeNext();
+        }
+        return index < units_.size();
+    }
+
+    // Whether the name, read to its end, is well-formed.
+    bool Valid() const { return ended_ && !invalid_ && reader_.Closed(); }
+
+    // Passes over the rest of the name; whether it is well-formed.
+    bool SkipRest() {
+        Has(0); // a leading backslash shows in the first unit
+        if (ended_) {
+            return Valid();
+        }
+        ended_ = true;
+        return SkipEscaped(line_, ']') && !invalid_;
+    }
+
+private:
+    void DecodeNext() {
+        for (char16_t unit = 0; reader_.Next(unit);) {
+            if (unit == u'\\') {
+                invalid_ = invalid_ || (units_.empty() && !separatorPending_);
+                separatorPending_ = true;
+                continue;
+            }
+            if (separatorPending_) {
+                units_ += u'\\';
+                separatorPending_ = false;
+            }
+            units_ += FoldCase(unit);
+            return;
+        }
+        ended_ = true;
+    }
+
+    Cursor& line_;
+    EscapedReader reader_;
+    std::u16string& units_;
+    bool separatorPending_ = false;
+    bool invalid_ = false;
+    bool ended_ = false;
+};
+
+// A key path written as Wine writes it in a key line (dump_strW with "[]" escaped), when it is plain
+// printable ASCII; nullopt otherwise.
+std::optional<std::string> WrittenKeyName(std::u16string_view path) {
+    std::string written;
+    for (const char16_t unit : path) {
+        if (unit < 0x20 || unit > 0x7e || unit == u'[' || unit == u']') {
+            return std::nullopt;
+        }
+        written += static_cast<char>(unit);
+        if (unit == u'\\') {
+            written += '\\';
+        }
+    }
+    return written;
+}
+
+enum class Comparison { Same, Different, Unknown };
+
+bool DecodesAsItself(char c) {
+    return c != '\\' && c != ']' && c != '\0' && static_cast<unsigned char>(c) < 0x80;
+}
+
+// Compares the raw bytes of a key line after its '[' with a key name as Wine writes it (case-folded).
+// Equal bytes decode alike, as the written name holds no escape but "\\", so only the first
+// difference needs a look: a byte there that decodes as itself, or the name's end, tells them apart.
+// Anything else (another escape, UTF-8, the end of the line) is left to decoding.
+Comparison CompareWritten(std::string_view raw, const std::optional<std::string>& written) {
+    if (!written) {
+        return Comparison::Unknown;
+    }
+    const std::string_view name = *written;
+    std::size_t i = 0;
+    while (i < name.size() && i < raw.size() &&
+           static_cast<char>(FoldCase(static_cast<unsigned char>(raw[i]))) == name[i]) {
+        ++i;
+    }
+    std::size_t backslashes = 0;
+    while (backslashes < i && name[i - 1 - backslashes] == '\\') {
+        ++backslashes;
+    }
+    if (backslashes % 2 == 1 || i == raw.size()) { // inside an escape, or the line ends
+        return Comparison::Unknown;
+    }
+    if (i == name.size() && raw[i] == ']') {
+        return Comparison::Same;
+    }
+    return raw[i] == ']' || DecodesAsItself(raw[i]) ? Comparison::Different : Comparison::Unknown;
+}
+
+// Passes over the lines of a key that was not asked for, up to the next key line, without splitting them
+// into lines: only its values' hex data could swallow a key line, as its continuation, and only the
+// lines right before a key line can tell. The unread bytes start at a line that is no continuation.
+void SkipToNextKeyLine(LineReader& lines) {
+    const auto stepOverContinuation = [&lines] {
+        if (Cursor line; lines.Next(line)) {
+            line.SkipSpaces();
+            ReadHexList(line, lines, nullptr);
+        }
+    };
+    for (;;) {
+        const std::string_view text = lines.Unread();
+        if (const auto keyLine = FindBracketLine(text)) {
+            const bool swallowed = LastLineContinues(text.substr(0, *keyLine));
+            lines.Drop(*keyLine);
+            if (!swallowed) {
+                return;
+            }
+            stepOverContinuation();
+            continue;
+        }
+        // No key line among the bytes read: pass over the whole lines and read on.
+        const std::size_t lastNewline = text.rfind('\n');
+        const std::size_t whole = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        const bool continues = LastLineContinues(text.substr(0, whole));
+        lines.Drop(whole);
+        if (continues) {
+            stepOverContinuation();
+        } else if (!lines.ReadMore()) {
+            lines.Drop(lines.Unread().size());
+            return;
+        }
+    }
+}
+
 // One pass over a file for one value name in a few keys. Parses key lines only as far as needed to
 // tell whether they name a key asked for, and value lines only inside those keys.
 class Scanner {
 public:
     Scanner(std::span<const std::string> keyPaths, std::string_view valueName)
-        : candidate_(keyPaths.size()), wantedName_(Utf8ToUtf16(valueName)) {
+        : wantedName_(Utf8ToUtf16(valueName)) {
         for (const std::string& path : keyPaths) {
-            targets_.push_back(NormalisedPath(path));
+            targets_.push_back(FoldedCase(NormalisedPath(path)));
+            writtenTargets_.push_back(WrittenKeyName(targets_.back()));
         }
     }
 
@@ -665,6 +874,9 @@ public:
             case '[':
                 line.Skip();
                 key = ReadKeyLine(line);
+                if (key == kOtherKey) {
+                    SkipToNextKeyLine(lines);
+                }
                 break;
             case '"':
             case '@':
@@ -673,8 +885,6 @@ public:
                     if (named && EqualIgnoringCase(named->name, wantedName_)) {
                         scan.values[static_cast<std::size_t>(key)] = std::move(named->value);
                     }
-                } else if (key == kOtherKey) {
-                    SkipValue(line, lines);
                 }
                 break;
             case '#':
@@ -695,55 +905,52 @@ private:
     static constexpr int kNoKey = -2;    // a malformed or invalid key line: Wine drops the values after it
     static constexpr int kOtherKey = -1; // a key not asked for
 
-    // Reads the name of a key line (after its '[') and tells which target it names. As in Wine's
-    // get_path_token, runs of backslashes separate components, a trailing one is ignored and a leading
-    // one makes the name invalid. Decodes only until no target can match any more.
+    // Reads the name of a key line (after its '[') and tells which target it names. Decodes only as far
+    // as the targets need.
     int ReadKeyLine(Cursor& line) {
-        std::fill(candidate_.begin(), candidate_.end(), true);
-        std::size_t remaining = targets_.size();
-        std::size_t length = 0; // units of the name so far, separator runs collapsed
-        bool separatorPending = false;
-        const auto feed = [&](char16_t unit) {
-            for (std::size_t t = 0; t < targets_.size(); ++t) {
-                if (candidate_[t] &&
-                    (length >= targets_[t].size() || FoldCase(targets_[t][length]) != FoldCase(unit))) {
-                    candidate_[t] = false;
-                    --remaining;
-                }
-            }
-            ++length;
-        };
-        EscapedReader name(line, ']');
-        for (char16_t unit = 0; name.Next(unit);) {
-            if (unit == u'\\') {
-                if (length == 0) {
-                    return kNoKey;
-                }
-                separatorPending = true;
-                continue;
-            }
-            if (separatorPending) {
-                feed(u'\\');
-                separatorPending = false;
-            }
-            feed(unit);
-            if (remaining == 0) {
-                return SkipEscaped(line, ']') ? kOtherKey : kNoKey;
-            }
+        if (const auto quick = QuickKeyMatch(line.Bytes())) {
+            return *quick;
         }
-        if (!name.Closed()) {
-            return kNoKey;
-        }
+        KeyName name(line, nameUnits_);
         for (std::size_t t = 0; t < targets_.size(); ++t) {
-            if (candidate_[t] && length == targets_[t].size()) {
-                return static_cast<int>(t);
+            const std::u16string& target = targets_[t];
+            std::size_t i = 0;
+            while (i < target.size() && name.Has(i) && nameUnits_[i] == target[i]) {
+                ++i;
+            }
+            if (i == target.size() && !name.Has(i)) {
+                return name.Valid() ? static_cast<int>(t) : kNoKey;
             }
         }
-        return kOtherKey;
+        return name.SkipRest() ? kOtherKey : kNoKey;
     }
 
-    std::vector<std::u16string> targets_;
-    std::vector<char> candidate_; // per target: the key name read so far still fits it
+    // Tells from the raw bytes which target a key line names, for names written the way Wine writes
+    // them and targets of plain ASCII; nullopt when only decoding can tell.
+    std::optional<int> QuickKeyMatch(std::string_view raw) {
+        int match = kOtherKey;
+        for (std::size_t t = 0; t < targets_.size(); ++t) {
+            switch (CompareWritten(raw, writtenTargets_[t])) {
+            case Comparison::Unknown:
+                return std::nullopt;
+            case Comparison::Same:
+                match = match == kOtherKey ? static_cast<int>(t) : match;
+                break;
+            case Comparison::Different:
+                break;
+            }
+        }
+        if (match != kOtherKey) {
+            return match;
+        }
+        Cursor name(raw.data(), raw.data() + raw.size());
+        return SkipEscaped(name, ']') ? kOtherKey : kNoKey;
+    }
+
+    std::vector<std::u16string> targets_; // case-folded, separators single
+    // Each target as Wine writes it in a key line, or nullopt when it holds more than plain ASCII.
+    std::vector<std::optional<std::string>> writtenTargets_;
+    std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::u16string wantedName_;
 };
 

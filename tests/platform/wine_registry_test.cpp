@@ -170,6 +170,18 @@ const ValueRow kStructureRows[] = {
     {"HexContinuationKeepsKeyOpen", "[Software\\\\Test]\n\"b\"=hex:01,\\\n[Software\\\\Other]\n\"a\"=\"x\"\n",
      Sz(u"x")},
     {"NoNewlineAtEnd", "[Software\\\\Test]\n\"a\"=\"x\"", Sz(u"x")},
+    {"SeparatorWrittenAsHexEscape", "[Software\\x5cTest]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"BracketInsideValueStartsNoKey", "[Software\\\\Other]\n\"b\"=\"[Software\\\\Test]\"\n\"a\"=\"x\"\n",
+     std::nullopt},
+    {"ContinuationChainSwallowsKeyLine",
+     "[Software\\\\Other]\n\"b\"=hex:01,\\\n  02,\\ junk\n[Software\\\\Test]\n\"a\"=\"x\"\n", std::nullopt},
+    {"EndedHexListLeavesKeyLineAlone",
+     "[Software\\\\Other]\n\"b\"=hex:01,\\\n  02\n[Software\\\\Test]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"MalformedHexListLeavesKeyLineAlone",
+     "[Software\\\\Other]\n\"b\"=hex:01,zz\\\n[Software\\\\Test]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"ValueAfterMalformedKeyIsNotEvenParsed",
+     "[Software\\\\Other\n\"b\"=hex:01,\\\n[Software\\\\Test]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"NulByteEndsTheLine", "[Software\\\\Test]\n\"a\"=\"x\0\"\n\"b\"=\"y\"\n"sv, kEmptyNone},
 };
 INSTANTIATE_TEST_SUITE_P(Structure, WineRegistryValueTest, testing::ValuesIn(kStructureRows), ValueRowName);
 
@@ -223,6 +235,8 @@ const HeaderRow kHeaderRows[] = {
     {"Win32", "WINE REGISTRY Version 2\n#arch=win32\n[K]\n\"a\"=\"x\"\n", true, false},
     {"NoArchMeans32Bit", "WINE REGISTRY Version 2\n[K]\n\"a\"=\"x\"\n", true, false},
     {"CrLfHeader", "WINE REGISTRY Version 2\r\n#arch=win64\r\n[K]\r\n\"a\"=\"x\"\r\n", true, true},
+    {"ArchAfterMalformedKeyIsGlobal", "WINE REGISTRY Version 2\n[Bad\n#arch=win64\n[K]\n\"a\"=\"x\"\n", true,
+     true},
     {"ArchAfterFirstKeyIsAKeyOption", "WINE REGISTRY Version 2\n[K]\n#arch=win64\n\"a\"=\"x\"\n", true,
      false},
     {"UnknownArchRefusesFile", "WINE REGISTRY Version 2\n#arch=win65\n[K]\n\"a\"=\"x\"\n", false, false},
