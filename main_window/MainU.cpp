@@ -33,8 +33,7 @@ bool Confirm(QWidget* parent, const QString& message) {
     return box.exec() == QMessageBox::Yes;
 }
 
-// A single fixed frame with minimise and close, no maximise. Given at construction: changing the flags
-// later re-creates the window and loses the form's tab order.
+// A single fixed frame with minimise and close, no maximise.
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
