@@ -95,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view windowsPath(reinterpret_cast<const char*>(data), size);
     const std::string host = platform::wine::ToHostPath(windowsPath, thePrefix->Path());
 
+    // The system calls see a path only up to a NUL, so that is what counts everywhere below.
+    const std::string_view seen(host.c_str());
     if (windowsPath.starts_with('/')) {
-        Require(host == windowsPath, "a host path is returned as it is");
+        Require(seen == windowsPath.substr(0, windowsPath.find('\0')), "a host path is returned as it is");
         return 0;
     }
     if (windowsPath.size() < 2 || !IsAsciiLetter(windowsPath[0]) || windowsPath[1] != ':') {
@@ -109,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(!host.empty(), "a path on a known drive maps to a host path");
-    // The system calls see the path only up to a NUL, so that is what has to stay inside.
-    const std::string_view seen(host.c_str());
     Require(Inside(fs::path(seen), folder), "the result stays inside the drive's folder");
     return 0;
 }

@@ -126,6 +126,9 @@ std::string PrefixPath() {
 }
 
 std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) {
+    // A path ends at its first NUL, as for the Windows file functions. Past it, a component such as "..\0x"
+    // would escape the ".." rule here and still reach the system calls as "..", above the drive's root.
+    windowsPath = windowsPath.substr(0, windowsPath.find('\0'));
     if (windowsPath.starts_with('/')) {
         return std::string(windowsPath);
     }
