@@ -153,7 +153,7 @@ public:
 
 private:
     // Small enough to stay in the cache and to be reused from call to call, as grep does.
-    static constexpr std::size_t kReadSize = 64 * 1024;
+    static constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 
     // Keeps the unread bytes, at the front of the buffer (grown when they fill it), and appends what the
     // source hands out next; false once the source has nothing more.
@@ -928,6 +928,9 @@ private:
     // Tells from the raw bytes which target a key line names, for names written the way Wine writes
     // them and targets of plain ASCII; nullopt when only decoding can tell.
     std::optional<int> QuickKeyMatch(std::string_view raw) {
+        if (raw.empty() || !(DecodesAsItself(raw[0]) || raw[0] == ']')) {
+            return std::nullopt; // the name might start with a backslash, which makes it invalid
+        }
         int match = kOtherKey;
         for (std::size_t t = 0; t < targets_.size(); ++t) {
             switch (CompareWritten(raw, writtenTargets_[t])) {

@@ -237,6 +237,8 @@ const HeaderRow kHeaderRows[] = {
     {"CrLfHeader", "WINE REGISTRY Version 2\r\n#arch=win64\r\n[K]\r\n\"a\"=\"x\"\r\n", true, true},
     {"ArchAfterMalformedKeyIsGlobal", "WINE REGISTRY Version 2\n[Bad\n#arch=win64\n[K]\n\"a\"=\"x\"\n", true,
      true},
+    {"ArchAfterKeyLeftStartingWithBackslashIsGlobal",
+     "WINE REGISTRY Version 2\n[\xff\\\\K]\n#arch=win64\n[K]\n\"a\"=\"x\"\n", true, true},
     {"ArchAfterFirstKeyIsAKeyOption", "WINE REGISTRY Version 2\n[K]\n#arch=win64\n\"a\"=\"x\"\n", true,
      false},
     {"UnknownArchRefusesFile", "WINE REGISTRY Version 2\n#arch=win65\n[K]\n\"a\"=\"x\"\n", false, false},
