@@ -152,7 +152,7 @@ public:
     bool ReadMore() { return Refill(); }
 
 private:
-    // Small enough to stay in the cache and to be reused from call to call, as grep does.
+    // Small enough to stay in the cache while it is reused for every read, as grep does.
     static constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 
     // Keeps the unread bytes, at the front of the buffer (grown when they fill it), and appends what the
