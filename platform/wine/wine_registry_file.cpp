@@ -862,6 +862,8 @@ public:
     RegistryScan Run(LineReader& lines) {
         RegistryScan scan;
         scan.values.resize(targets_.size());
+        scan.keysFound.resize(targets_.size());
+        found_ = &scan.keysFound;
         Cursor line;
         if (!lines.Next(line) || line.Rest() != kHeader) {
             return scan;
@@ -874,7 +876,9 @@ public:
             case '[':
                 line.Skip();
                 key = ReadKeyLine(line);
-                if (key == kOtherKey) {
+                if (key >= 0) {
+                    scan.keysFound[static_cast<std::size_t>(key)] = true;
+                } else if (key == kOtherKey) {
                     SkipToNextKeyLine(lines);
                 }
                 break;
@@ -912,6 +916,7 @@ private:
             return *quick;
         }
         KeyName name(line, nameUnits_);
+        int underTarget = -1;
         for (std::size_t t = 0; t < targets_.size(); ++t) {
             const std::u16string& target = targets_[t];
             std::size_t i = 0;
@@ -921,8 +926,18 @@ private:
             if (i == target.size() && !name.Has(i)) {
                 return name.Valid() ? static_cast<int>(t) : kNoKey;
             }
+            if (i == target.size() && nameUnits_[i] == u'\\') {
+                underTarget = static_cast<int>(t);
+            }
         }
-        return name.SkipRest() ? kOtherKey : kNoKey;
+        if (!name.SkipRest()) {
+            return kNoKey;
+        }
+        // Wine writes no line for a key that only holds subkeys: a subkey's line shows that it exists.
+        if (underTarget >= 0) {
+            (*found_)[static_cast<std::size_t>(underTarget)] = true;
+        }
+        return kOtherKey;
     }
 
     // Tells from the raw bytes which target a key line names, for names written the way Wine writes
@@ -955,6 +970,7 @@ private:
     std::vector<std::optional<std::string>> writtenTargets_;
     std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::u16string wantedName_;
+    std::vector<bool>* found_ = nullptr; // keysFound of the scan being run
 };
 
 // The Wow6432Node key first, when there is one, then the plain key.
@@ -967,9 +983,10 @@ std::vector<std::string> KeysFor32BitProgram(std::string_view keyPath) {
     return paths;
 }
 
-// Only a 64-bit prefix has a 32-bit view to prefer.
+// Only a 64-bit prefix has a 32-bit view to prefer. As on Windows, the plain key is the fallback for a
+// missing key, not for a missing value: a 32-bit key without the value means the value is not there.
 std::optional<RegValue> ValueFor32BitProgram(RegistryScan scan) {
-    if (scan.win64 && scan.values.front()) {
+    if (scan.win64 && scan.keysFound.front()) {
         return std::move(scan.values.front());
     }
     return std::move(scan.values.back());

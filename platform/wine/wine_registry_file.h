@@ -36,6 +36,7 @@ using ByteSource = std::function<std::size_t(std::span<char> buffer)>;
 struct RegistryScan {
     bool win64 = false;                          // the file declares a 64-bit prefix (#arch=win64)
     std::vector<std::optional<RegValue>> values; // per key asked for: the value, when that key holds it
+    std::vector<bool> keysFound;                 // per key asked for: the key exists (or a subkey of it)
 };
 
 // Looks `valueName` up in each of `keyPaths` in one pass over `fileText`. Paths are relative to the
@@ -53,7 +54,8 @@ std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string
 bool DeclaresWin64(std::string_view fileText);
 
 // The value as a 32-bit program finds it: in a 64-bit prefix a key under Software is looked up in
-// Software\Wow6432Node first, then in its plain place; in a 32-bit prefix only in its plain place.
+// Software\Wow6432Node when that key exists, otherwise in its plain place; in a 32-bit prefix only in
+// its plain place.
 std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
                                                  std::string_view valueName);
 

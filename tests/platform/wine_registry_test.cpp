@@ -285,9 +285,19 @@ const ViewRow kViewRows[] = {
      Sz(u"wow")},
     {"Win64OnlyPlainKey", "WINE REGISTRY Version 2\n#arch=win64\n" PLAIN_KEY "\"Folder\"=\"plain\"\n",
      Sz(u"plain")},
-    {"Win64WowKeyWithoutValue",
+    {"Win64WowKeyWithoutValueHidesPlainKey",
      "WINE REGISTRY Version 2\n#arch=win64\n" WOW_KEY "\"Other\"=\"wow\"\n" PLAIN_KEY
      "\"Folder\"=\"plain\"\n",
+     std::nullopt},
+    {"Win64WowKeyShownOnlyBySubkeyHidesPlainKey",
+     "WINE REGISTRY Version 2\n#arch=win64\n"
+     "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament\\\\Child]\n"
+     "\"a\"=\"b\"\n" PLAIN_KEY "\"Folder\"=\"plain\"\n",
+     std::nullopt},
+    {"Win64SiblingOfWowKeyDoesNotHidePlainKey",
+     "WINE REGISTRY Version 2\n#arch=win64\n"
+     "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament2004]\n"
+     "\"Folder\"=\"ut2004\"\n" PLAIN_KEY "\"Folder\"=\"plain\"\n",
      Sz(u"plain")},
     {"Win64WowKeyInOtherCase",
      "WINE REGISTRY Version 2\n#arch=win64\n"
