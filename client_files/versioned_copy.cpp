@@ -143,7 +143,7 @@ std::string RewriteOwnText(std::string text, std::string_view versionText) {
             AppendUpToChangedLine(changed, line.data(), line, breakLength, header, versionText, firstLine);
             const auto lineEnd = static_cast<std::size_t>(line.data() - base) + line.size() + breakLength;
             if (written + changed.size() <= lineEnd) {
-                std::memcpy(base + written, changed.data(), changed.size());
+                changed.copy(base + written, changed.size());
                 written += changed.size();
             } else {
                 spill.reserve(ReservedSize(source.size()));
