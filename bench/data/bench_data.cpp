@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace bench_data {
 
@@ -117,6 +116,10 @@ void AppendTailKeys(std::string& out, Sequence& random, std::uint64_t index) {
     AppendNumber(out, random.Below(3), "\"Type\"=dword:%08llx\n\n");
 }
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 std::string TempFolder(const char* stem) {
     std::string pattern = (fs::temp_directory_path() / stem).string() + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -191,21 +194,19 @@ void FillClientFolder(const fs::path& folder, std::size_t count) {
         const std::size_t number = count % 7919 == 0 ? i : i * 7919 % count;
         AppendNumber(name, 220 + number, "%llu.ini");
         const fs::path file = folder / name;
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        if (!std::unique_ptr<std::FILE, FileCloser>(std::fopen(file.c_str(), "wb"))) {
             throw std::runtime_error("cannot create " + file.string());
         }
-        ::close(fd);
     }
 }
 
 void WriteFile(const fs::path& file, std::string_view bytes) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) {
+    const std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
+    if (!out) {
         throw std::runtime_error("cannot create " + file.string());
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
+        std::fflush(out.get()) != 0) {
         throw std::runtime_error("cannot write " + file.string());
     }
 }

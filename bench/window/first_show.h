@@ -8,11 +8,10 @@
 
 // Ends the event loop once `window` has been painted for the first time, the moment a user would see
 // it: the start-up programs then measure everything up to a window on the screen, and nothing after.
+// Declare it after the window, so that it goes first.
 class QuitAfterFirstPaint : public QObject {
 public:
-    explicit QuitAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
-        window->installEventFilter(this);
-    }
+    explicit QuitAfterFirstPaint(QWidget* window) : window_(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

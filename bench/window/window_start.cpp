@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     try {
         TfrmMain frmMain;
-        new QuitAfterFirstPaint(&frmMain);
+        const QuitAfterFirstPaint quit(&frmMain);
         frmMain.show();
         return QApplication::exec();
     } catch (const std::exception& error) {
