@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -54,6 +55,11 @@ struct CopyFault {
     Outcome expected;
     Injected injected;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const CopyFault& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CopyFaultTableTest : public CopyFaultTest, public testing::WithParamInterface<CopyFault> {};
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct InputCase {
     std::string sourceName;
     std::function<void(CopyInputTest&)> check;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const InputCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CopyInputTest : public testing::TestWithParam<InputCase> {
 public:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -56,6 +57,11 @@ struct RegistryFault {
     Outcome expected;
     bool unprivileged = false;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const RegistryFault& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RegistryFaultTest : public testing::TestWithParam<RegistryFault> {
 protected:
