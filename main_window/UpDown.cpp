@@ -70,7 +70,9 @@ QSize TUpDown::sizeHint() const {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == associate_ && event->type() == QEvent::KeyPress && isEnabled()) {
+    // The event type first: the edit's own destruction passes through here too, when it is no QLineEdit any
+    // more, and comparing it with associate_ would cast it to one.
+    if (event->type() == QEvent::KeyPress && watched == associate_ && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             stepBy(key->key() == Qt::Key_Up ? 1 : -1);

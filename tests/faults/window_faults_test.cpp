@@ -1,13 +1,16 @@
 // The window when the file work fails under it: every failure shows the error box with its message, loses
 // nothing, leaves the result and the list as they were, and once the fault is gone the next Copy works.
+#include "UpDown.h"
 #include "child_process.h"
 #include "window_fixture.h"
 
+#include <QLineEdit>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <pwd.h>
@@ -220,5 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& p, const fs::path&) { p.SetGameFolder("C:\\UT"); }, Injected::Nothing,
                     "Cannot open file \\KorboClient222.ini."}),
     [](const auto& info) { return info.param.name; });
+
+// Found by the asan preset: while a form is torn down, its edit is destroyed with the up-down's filter still
+// on it, and comparing the half-destroyed edit as a QLineEdit was a bad downcast (UBSan: vptr).
+TEST(UpDownRegression, EditDestroyedWhileItsFilterIsOnIsNoBadDowncast) {
+    TUpDown upDown;
+    auto edit = std::make_unique<QLineEdit>();
+    upDown.setAssociate(edit.get());
+    edit->show();
+    edit.reset();
+    EXPECT_EQ(upDown.associate(), nullptr);
+}
 
 } // namespace
