@@ -23,7 +23,7 @@ const std::string kSystem = "C:\\UT\\System\\";
 // A source well beyond the file size limit of the disk-full rows, headers and all.
 std::string LargeSource() {
     std::string text;
-    for (int section = 0; text.size() < 256 * 1024; ++section) {
+    for (int section = 0; text.size() < std::size_t{256} * 1024; ++section) {
         text += "[KorboClient222.Section" + std::to_string(section) + "]\n";
         text += "Key=" + std::string(60, 'v') + "\n";
     }

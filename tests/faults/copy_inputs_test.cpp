@@ -22,7 +22,7 @@ using namespace std::string_literals;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 // head, `count` times block, tail: written piece by piece, so a test never holds a file this large itself.
 struct RepeatedText {

@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using faults::Outcome;
 
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+
 const std::string kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
 const std::string kGameKey =
     "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament] 1740266400\n"
@@ -37,8 +40,8 @@ std::string Garbage(std::size_t size, unsigned seed) {
 // About 50 MB of keys as a big prefix holds them, before the game's key.
 std::string FiftyMegabytesOfKeys() {
     std::string text = kHeader;
-    text.reserve(50 * 1024 * 1024 + 4096);
-    for (int key = 0; text.size() < 50 * 1024 * 1024; ++key) {
+    text.reserve(50 * kMiB + 4096);
+    for (int key = 0; text.size() < 50 * kMiB; ++key) {
         text += "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(key) +
                 "}] 1740266400\n#time=1db85804b37eb22\n"
                 "@=\"Some component\"\n\"ThreadingModel\"=\"Both\"\n\"Size\"=dword:0000002a\n\n";
@@ -47,8 +50,7 @@ std::string FiftyMegabytesOfKeys() {
 }
 
 std::string FiftyMegabyteLine() {
-    return kHeader + "[Software\\\\Big]\n\"Blob\"=hex:" + std::string(50 * 1024 * 1024, 'a') + "\n" +
-           kGameValue;
+    return kHeader + "[Software\\\\Big]\n\"Blob\"=hex:" + std::string(50 * kMiB, 'a') + "\n" + kGameValue;
 }
 
 struct RegistryFault {
@@ -113,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryFault{"TruncatedAfterTheValue",
                       [](const auto& p) { Write(p, kHeader + kGameKey + "\"Folder\"=\"C:\\\\UT\""); },
                       kFound},
-        RegistryFault{"BinaryGarbage", [](const auto& p) { Write(p, Garbage(64 * 1024, 1)); }, kNotFound},
+        RegistryFault{"BinaryGarbage", [](const auto& p) { Write(p, Garbage(64 * kKiB, 1)); }, kNotFound},
         RegistryFault{"GarbageAfterTheHeader",
-                      [](const auto& p) { Write(p, kHeader + Garbage(64 * 1024, 2)); }, kNotFound},
+                      [](const auto& p) { Write(p, kHeader + Garbage(64 * kKiB, 2)); }, kNotFound},
         RegistryFault{"GarbageBeforeTheKey",
-                      [](const auto& p) { Write(p, kHeader + Garbage(64 * 1024, 3) + "\n" + kGameValue); },
+                      [](const auto& p) { Write(p, kHeader + Garbage(64 * kKiB, 3) + "\n" + kGameValue); },
                       kFound},
         RegistryFault{
             "NulInAnotherLine",

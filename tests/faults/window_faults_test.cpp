@@ -31,7 +31,7 @@ public:
     FullDisk() {
         getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, saved_.rlim_max};
+        const rlimit limit{rlim_t{64} * 1024, saved_.rlim_max};
         active_ = previousHandler_ != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FullDisk() {
@@ -126,8 +126,8 @@ void PrintTo(const WindowFault& fault, std::ostream* out) {
 std::string Source(const std::string& version, const std::string& lineBreak) {
     std::string text;
     for (int section = 0; section < 2000; ++section) {
-        text += "[KorboClient" + version + ".S" + std::to_string(section) + "]" + lineBreak;
-        text += "Key=" + std::string(100, 'v') + lineBreak;
+        text.append("[KorboClient").append(version).append(".S").append(std::to_string(section)).append("]");
+        text.append(lineBreak).append("Key=").append(100, 'v').append(lineBreak);
     }
     return text;
 }
