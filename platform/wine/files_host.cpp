@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "posix_handles.h"
 #include "wildcard.h"
 #include "wine_prefix.h"
 
@@ -18,6 +19,9 @@
 namespace platform {
 
 namespace {
+
+using wine::FileDescriptor;
+using wine::UniqueDir;
 
 // Asks for transparent huge pages for the 2 MB-aligned inside of a large buffer, before anything touches
 // it: a large file's buffer then takes one page fault per 2 MB instead of one per 4 KB. Those faults, not
@@ -46,38 +50,6 @@ char AsciiLower(char c) {
 bool IsReadOnly(mode_t mode) {
     return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void Reset(int fd) {
-        Close();
-        fd_ = fd;
-    }
-
-    // False when the close reported an error, which on some file systems is a late write failure.
-    bool Close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // A file being written beside its final place; it is removed again unless it was renamed into place.
 class TempFile {
@@ -206,7 +178,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
     if (host.empty()) {
         return names;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(host.c_str()));
+    const UniqueDir dir(opendir(host.c_str()));
     if (!dir) {
         return names;
     }

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
+#include "posix_handles.h"
 #include "wine_prefix.h"
 #include "wine_registry_file.h"
 
@@ -12,30 +13,9 @@
 
 namespace platform {
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
-
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
     // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
-    const FileDescriptor file(
+    const wine::FileDescriptor file(
         open((wine::PrefixPath() + "/system.reg").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {

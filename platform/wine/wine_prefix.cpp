@@ -1,5 +1,7 @@
 #include "wine_prefix.h"
 
+#include "posix_handles.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -91,14 +93,10 @@ bool EntryExists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 // As Wine does on a case-sensitive file system: the first entry in readdir order whose name equals `name`
 // ignoring case.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return std::nullopt;
     }
