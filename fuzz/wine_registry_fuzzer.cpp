@@ -1,13 +1,16 @@
 // The Wine registry reader on any bytes as system.reg: no crash, no hang, no read past the text (libFuzzer
 // hands over a buffer of exactly the input's size, so ASan sees any byte read beyond it). Besides, one pass
-// for several keys finds what separate passes find, and a found string converts to clean UTF-8.
+// for several keys finds what separate passes find, reading the file in short pieces finds what reading it
+// whole finds, and a found string converts to clean UTF-8.
 #include "fuzz_check.h"
 #include "wine/wine_registry_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +48,17 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+// Hands out `text` in short reads whose sizes change from read to read (1 to 61 bytes), so that lines and
+// escapes are cut at every kind of place.
+wine::ByteSource PieceByPiece(std::string_view text) {
+    return [text, offset = std::size_t{0}, turn = std::size_t{0}](std::span<char> buffer) mutable {
+        const std::size_t piece = std::min({buffer.size(), text.size() - offset, 1 + (turn++ * 7) % 61});
+        std::copy_n(text.data() + offset, piece, buffer.data());
+        offset += piece;
+        return piece;
+    };
+}
+
 void CheckValueName(std::string_view text, std::string_view valueName) {
     const wine::RegistryScan scan = wine::ScanRegistryText(text, kKeys, valueName);
     Require(scan.values.size() == kKeys.size(), "one result per key asked for");
@@ -61,13 +75,20 @@ void CheckValueName(std::string_view text, std::string_view valueName) {
             Require(IsValidUtf8(utf8), "a string converts to valid UTF-8");
         }
     }
-    // The 32-bit program's view is the Wow6432Node key in a 64-bit prefix, else (or when absent) the plain
-    // one.
-    const std::optional<wine::RegValue> seen = wine::FindValueFor32BitProgram(
-        text, "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", valueName);
+    Require(scan.keysFound.size() == kKeys.size(), "one answer per key asked for whether it exists");
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        Require(!scan.values[i] || scan.keysFound[i], "a key that holds the value exists");
+    }
+    // The 32-bit program's view: the Wow6432Node key when it exists in a 64-bit prefix, else the plain one.
+    const std::string plainKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+    const std::optional<wine::RegValue> seen = wine::FindValueFor32BitProgram(text, plainKey, valueName);
     const std::optional<wine::RegValue>& expected =
-        scan.win64 && scan.values[0] ? scan.values[0] : scan.values[1];
-    Require(seen == expected, "a 32-bit program looks in Wow6432Node first only in a 64-bit prefix");
+        scan.win64 && scan.keysFound[0] ? scan.values[0] : scan.values[1];
+    Require(seen == expected,
+            "a 32-bit program looks in an existing Wow6432Node key in a 64-bit prefix only");
+    // Read piece by piece, in short reads of changing sizes, the file must give the same answer.
+    Require(wine::FindValueFor32BitProgram(PieceByPiece(text), plainKey, valueName) == seen,
+            "reading the file in pieces changes nothing");
 }
 
 } // namespace
