@@ -37,20 +37,30 @@ std::string Garbage(std::size_t size, unsigned seed) {
     return text;
 }
 
-// About 50 MB of keys as a big prefix holds them, before the game's key.
+// About 50 MB of keys as a big prefix holds them, before the game's key: a block of a thousand keys, repeated
+// (a repeated key merges with the earlier one, as in Wine).
 std::string FiftyMegabytesOfKeys() {
-    std::string text = kHeader;
-    text.reserve(50 * kMiB + 4096);
-    for (int key = 0; text.size() < 50 * kMiB; ++key) {
-        text += "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(key) +
-                "}] 1740266400\n#time=1db85804b37eb22\n"
-                "@=\"Some component\"\n\"ThreadingModel\"=\"Both\"\n\"Size\"=dword:0000002a\n\n";
+    std::string block;
+    for (int key = 0; key < 1000; ++key) {
+        block.append("[Software\\\\Classes\\\\CLSID\\\\{")
+            .append(std::to_string(key))
+            .append("}] 1740266400\n");
+        block.append("#time=1db85804b37eb22\n@=\"Some component\"\n\"ThreadingModel\"=\"Both\"\n");
+        block.append("\"Size\"=dword:0000002a\n\n");
     }
-    return text + kGameValue;
+    std::string text = kHeader;
+    text.reserve(50 * kMiB + block.size() + 4096);
+    while (text.size() < 50 * kMiB) {
+        text += block;
+    }
+    text += kGameValue;
+    return text;
 }
 
 std::string FiftyMegabyteLine() {
-    return kHeader + "[Software\\\\Big]\n\"Blob\"=hex:" + std::string(50 * kMiB, 'a') + "\n" + kGameValue;
+    std::string text = kHeader + "[Software\\\\Big]\n\"Blob\"=hex:";
+    text.append(50 * kMiB, 'a').append("\n").append(kGameValue);
+    return text;
 }
 
 struct RegistryFault {
