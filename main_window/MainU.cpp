@@ -1,10 +1,6 @@
 #include "MainU.h"
 
 #include "ErrorDisplay.h"
-#include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
-#include "client_files/versioned_copy.h"
-#include "platform/files.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -21,18 +17,6 @@ std::string ToAnsi(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-// The modal question box: only Yes is consent; No, Esc and closing the box decline.
-bool Confirm(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), message,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 // A single fixed frame with minimise and close, no maximise.
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -44,18 +28,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QDialog(parent, kFrame) {
     setupUi(this);
     ApplyFormLook();
     ConnectHandlers();
+    // The form's edit already holds the position, so binding it reports no change; the rules show the
+    // pending look for it all the same.
     udVersion->setAssociate(edtVersion);
-    // The form's edit already holds the position, so binding it reports no change; the result panel
-    // follows the version from the start all the same.
-    edtVersionChange();
-
-    SetApplicationTitle(windowTitle());
-    std::string path = client_files::GetSystemPath();
-    if (path.empty()) {
-        path = "Cannot read UT path from Registry!";
-    }
-    pnlUTPath->setText(FromAnsi(" " + path));
-    RefreshFileList();
+    rules_.Create();
     FocusFirstControl();
 }
 
@@ -111,69 +87,89 @@ void TfrmMain::btnCloseClick() {
 }
 
 void TfrmMain::edtVersionChange() {
-    pnlResult->setText(FromAnsi(" " + GetTargetFileName()));
-    pnlResult->setColor(pnlResult->buttonFace());
+    rules_.edtVersionChange();
 }
 
 void TfrmMain::btnCopyClick() {
-    const std::string name = ToAnsi(cmbINIFiles->currentText());
-    const std::string source = client_files::ClientFilePath(client_files::GetSystemPath(), name);
-    const std::string target =
-        client_files::ClientFilePath(client_files::GetSystemPath(), GetTargetFileName());
-    bool proceed = true;
-    if (platform::FileExists(target)) {
-        proceed = Confirm(this, FromAnsi(GetTargetFileName() + " already exists.\n\nOverwrite this file?"));
-    }
-    if (proceed && CopyClientFile(source, target, ToAnsi(edtVersion->text()))) {
-        pnlResult->setText(pnlResult->text() + QStringLiteral(" created"));
-        pnlResult->setColor(Qt::red);
-        RefreshFileList();
-    }
+    rules_.btnCopyClick();
 }
 
 void TfrmMain::btnDeleteClick() {
-    const std::string name = ToAnsi(cmbINIFiles->currentText());
-    const std::string path = client_files::ClientFilePath(client_files::GetSystemPath(), name);
-    if (Confirm(this, FromAnsi(path + "\n\nRemove this Korbo Client INI File?")) &&
-        client_files::RemoveClientFile(path)) {
-        RefreshFileList();
+    rules_.btnDeleteClick();
+}
+
+std::string TfrmMain::Caption() const {
+    return ToAnsi(windowTitle());
+}
+
+void TfrmMain::SetApplicationTitle(const std::string& title) {
+    ::SetApplicationTitle(FromAnsi(title));
+}
+
+void TfrmMain::SetUTPathCaption(const std::string& caption) {
+    pnlUTPath->setText(FromAnsi(caption));
+}
+
+std::string TfrmMain::VersionText() const {
+    return ToAnsi(edtVersion->text());
+}
+
+std::string TfrmMain::ResultCaption() const {
+    return ToAnsi(pnlResult->text());
+}
+
+void TfrmMain::SetResult(const std::string& caption, main_window::TResultLook look) {
+    pnlResult->setText(FromAnsi(caption));
+    pnlResult->setColor(look == main_window::TResultLook::Created ? QColor(Qt::red)
+                                                                  : pnlResult->buttonFace());
+}
+
+void TfrmMain::ClearFiles() {
+    cmbINIFiles->clear();
+}
+
+void TfrmMain::AddFile(const std::string& name) {
+    cmbINIFiles->addItem(FromAnsi(name));
+}
+
+void TfrmMain::SelectFirstFile() {
+    cmbINIFiles->setCurrentIndex(0);
+}
+
+bool TfrmMain::FileSelected() const {
+    return cmbINIFiles->currentIndex() >= 0;
+}
+
+std::string TfrmMain::SelectedFile() const {
+    return ToAnsi(cmbINIFiles->currentText());
+}
+
+void TfrmMain::SetEnabled(main_window::TSwitchable control, bool enabled) {
+    using main_window::TSwitchable;
+    switch (control) {
+    case TSwitchable::cmbINIFiles:
+        cmbINIFiles->setEnabled(enabled);
+        break;
+    case TSwitchable::btnDelete:
+        btnDelete->setEnabled(enabled);
+        break;
+    case TSwitchable::edtVersion:
+        edtVersion->setEnabled(enabled);
+        break;
+    case TSwitchable::btnCopy:
+        btnCopy->setEnabled(enabled);
+        break;
     }
 }
 
-void TfrmMain::RefreshFileList() {
-    try {
-        const std::string path = client_files::GetSystemPath();
-        if (!path.empty()) {
-            const std::vector<std::string> names = client_files::ListClientFiles(path);
-            cmbINIFiles->clear();
-            for (const std::string& name : names) {
-                cmbINIFiles->addItem(FromAnsi(name));
-            }
-            if (!names.empty()) {
-                cmbINIFiles->setCurrentIndex(0);
-            }
-        }
-    } catch (...) {
-        // The controls must match the list also when the rescan failed half-way.
-        UpdateControlStates();
-        throw;
-    }
-    UpdateControlStates();
-}
-
-void TfrmMain::UpdateControlStates() {
-    cmbINIFiles->setEnabled(!client_files::GetSystemPath().empty());
-    const bool selected = cmbINIFiles->currentIndex() >= 0;
-    btnDelete->setEnabled(selected);
-    edtVersion->setEnabled(selected);
-    btnCopy->setEnabled(selected);
-}
-
-std::string TfrmMain::GetTargetFileName() const {
-    return client_files::GetTargetFileName(ToAnsi(edtVersion->text()));
-}
-
-bool TfrmMain::CopyClientFile(const std::string& source, const std::string& target,
-                              const std::string& version) {
-    return client_files::CopyClientFile(source, target, version);
+// The modal question box: only Yes is consent; No, Esc and closing the box decline.
+bool TfrmMain::Confirm(const std::string& message) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromAnsi(message),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "MainRules.h"
 #include "ui_MainU.h"
 
 #include <QDialog>
 #include <string>
 
 // The utility's one window. It publishes its thirteen controls under their form names and keeps no state
-// besides them: every operation asks the registry for the System folder afresh.
-class TfrmMain : public QDialog, public Ui::frmMain {
+// besides them; what it does lives in the toolkit-free rules, to which it lends its controls.
+class TfrmMain : public QDialog, public Ui::frmMain, private main_window::TMainControls {
     Q_OBJECT
 
 public:
@@ -22,12 +23,24 @@ public slots:
     void btnDeleteClick();
 
 private:
-    void RefreshFileList();
-    void UpdateControlStates();
-    std::string GetTargetFileName() const;
-    bool CopyClientFile(const std::string& source, const std::string& target, const std::string& version);
-
     void ApplyFormLook();
     void ConnectHandlers();
     void FocusFirstControl();
+
+    // The controls as the rules see them.
+    std::string Caption() const override;
+    void SetApplicationTitle(const std::string& title) override;
+    void SetUTPathCaption(const std::string& caption) override;
+    std::string VersionText() const override;
+    std::string ResultCaption() const override;
+    void SetResult(const std::string& caption, main_window::TResultLook look) override;
+    void ClearFiles() override;
+    void AddFile(const std::string& name) override;
+    void SelectFirstFile() override;
+    bool FileSelected() const override;
+    std::string SelectedFile() const override;
+    void SetEnabled(main_window::TSwitchable control, bool enabled) override;
+    bool Confirm(const std::string& message) override;
+
+    main_window::TMainRules rules_{*this};
 };

@@ -1,0 +1,84 @@
+#include "MainRules.h"
+
+#include "client_files/catalogue.h"
+#include "client_files/system_folder.h"
+#include "client_files/versioned_copy.h"
+#include "platform/files.h"
+
+#include <vector>
+
+namespace main_window {
+
+void TMainRules::Create() {
+    edtVersionChange();
+    controls_.SetApplicationTitle(controls_.Caption());
+    std::string path = client_files::GetSystemPath();
+    if (path.empty()) {
+        path = "Cannot read UT path from Registry!";
+    }
+    controls_.SetUTPathCaption(" " + path);
+    RefreshFileList();
+}
+
+void TMainRules::edtVersionChange() {
+    controls_.SetResult(" " + GetTargetFileName(), TResultLook::Pending);
+}
+
+void TMainRules::btnCopyClick() {
+    const std::string name = controls_.SelectedFile();
+    const std::string source = client_files::ClientFilePath(client_files::GetSystemPath(), name);
+    const std::string target =
+        client_files::ClientFilePath(client_files::GetSystemPath(), GetTargetFileName());
+    bool proceed = true;
+    if (platform::FileExists(target)) {
+        proceed = controls_.Confirm(GetTargetFileName() + " already exists.\n\nOverwrite this file?");
+    }
+    if (proceed && client_files::CopyClientFile(source, target, controls_.VersionText())) {
+        controls_.SetResult(controls_.ResultCaption() + " created", TResultLook::Created);
+        RefreshFileList();
+    }
+}
+
+void TMainRules::btnDeleteClick() {
+    const std::string name = controls_.SelectedFile();
+    const std::string path = client_files::ClientFilePath(client_files::GetSystemPath(), name);
+    if (controls_.Confirm(path + "\n\nRemove this Korbo Client INI File?") &&
+        client_files::RemoveClientFile(path)) {
+        RefreshFileList();
+    }
+}
+
+void TMainRules::RefreshFileList() {
+    try {
+        const std::string path = client_files::GetSystemPath();
+        if (!path.empty()) {
+            const std::vector<std::string> names = client_files::ListClientFiles(path);
+            controls_.ClearFiles();
+            for (const std::string& name : names) {
+                controls_.AddFile(name);
+            }
+            if (!names.empty()) {
+                controls_.SelectFirstFile();
+            }
+        }
+    } catch (...) {
+        // The controls must match the list also when the rescan failed half-way.
+        UpdateControlStates();
+        throw;
+    }
+    UpdateControlStates();
+}
+
+void TMainRules::UpdateControlStates() {
+    controls_.SetEnabled(TSwitchable::cmbINIFiles, !client_files::GetSystemPath().empty());
+    const bool selected = controls_.FileSelected();
+    controls_.SetEnabled(TSwitchable::btnDelete, selected);
+    controls_.SetEnabled(TSwitchable::edtVersion, selected);
+    controls_.SetEnabled(TSwitchable::btnCopy, selected);
+}
+
+std::string TMainRules::GetTargetFileName() const {
+    return client_files::GetTargetFileName(controls_.VersionText());
+}
+
+} // namespace main_window

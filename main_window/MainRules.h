@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+
+// The window's rules, written once for every window toolkit: the creation steps, the file list, which
+// controls are enabled, the result display, and Copy and Remove with their questions. A window keeps
+// only its controls, their look and their wiring, and lends the controls to the rules through
+// TMainControls. Nothing here knows a toolkit; texts are 8-bit strings in the system's code page.
+
+namespace main_window {
+
+// The controls that the rules enable and disable.
+enum class TSwitchable { cmbINIFiles, btnDelete, edtVersion, btnCopy };
+
+// The result panel's looks: a target name pending, on the button face; or created, on red.
+enum class TResultLook { Pending, Created };
+
+// What the rules need of a window's controls.
+class TMainControls {
+public:
+    TMainControls() = default;
+    TMainControls(const TMainControls&) = delete;
+    TMainControls& operator=(const TMainControls&) = delete;
+    virtual ~TMainControls() = default;
+
+    // The window's caption; the rules make it the application title, the caption of the error boxes.
+    virtual std::string Caption() const = 0;
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+
+    virtual void SetUTPathCaption(const std::string& caption) = 0;
+
+    // The text of edtVersion.
+    virtual std::string VersionText() const = 0;
+
+    virtual std::string ResultCaption() const = 0;
+    virtual void SetResult(const std::string& caption, TResultLook look) = 0;
+
+    // cmbINIFiles: emptied leaves no entry selected; SelectFirstFile is only asked of a list with entries.
+    virtual void ClearFiles() = 0;
+    virtual void AddFile(const std::string& name) = 0;
+    virtual void SelectFirstFile() = 0;
+    virtual bool FileSelected() const = 0;
+    virtual std::string SelectedFile() const = 0;
+
+    virtual void SetEnabled(TSwitchable control, bool enabled) = 0;
+
+    // The modal "Confirm" question with Yes and No; true only for Yes (No, Esc and closing decline).
+    virtual bool Confirm(const std::string& message) = 0;
+};
+
+// The behaviour of the main window over its controls. Keeps no state besides them: every step asks the
+// registry for the System folder afresh. Failures of the file work and the registry escape as the
+// platform's exceptions, for the window to show.
+class TMainRules {
+public:
+    explicit TMainRules(TMainControls& controls) : controls_(controls) {}
+
+    // Runs once the controls exist: the result display follows the version from the start, the
+    // application title is the caption, the path panel shows the System folder or why it is missing,
+    // and the list is filled.
+    void Create();
+
+    void edtVersionChange();
+    void btnCopyClick();
+    void btnDeleteClick();
+
+    // Refills the list from the System folder; the control states are updated also when that fails.
+    void RefreshFileList();
+    void UpdateControlStates();
+    std::string GetTargetFileName() const;
+
+private:
+    TMainControls& controls_;
+};
+
+} // namespace main_window
