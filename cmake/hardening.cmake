@@ -4,8 +4,10 @@
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
+# The flags below are for ELF targets; a Windows or macOS build (say, a preset inheriting this one) goes without.
 if(MSVC OR WIN32 OR APPLE)
-    message(FATAL_ERROR "KORBO_HARDENING is for ELF builds with GCC or Clang")
+    message(STATUS "KORBO_HARDENING covers ELF builds only: this ${CMAKE_SYSTEM_NAME} build is not hardened")
+    return()
 endif()
 
 foreach(flag IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
