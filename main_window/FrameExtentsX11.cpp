@@ -16,7 +16,7 @@ namespace {
 
 struct FreeReply {
     void operator()(void* reply) const {
-        std::free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates its replies with malloc
+        std::free(reply); // NOLINT(cppcoreguidelines-owning-memory): xcb replies come from malloc
     }
 };
 

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"HalfPixelFrame", {0, 0, 640, 512}, {0.5, 10, 0.5, 0.5}, {121, 176}},
         // Smaller than the frame: the title bar stays on the area, where it can be grabbed.
         PlacementRow{"AreaSmallerThanFrame", {0, 0, 300, 100}, {1, 20, 1, 1}, {1, 20}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 using test_support::WindowTest;
 
@@ -50,10 +50,10 @@ using test_support::WindowTest;
 // centres the client area when it is shown.
 TEST_F(WindowTest, WithoutAWindowManagerTheDialogCentresItself) {
     prefix.MakeSystemFolder();
-    TfrmMain window;
-    CentreFrameOnDesktop(window);
-    EXPECT_FALSE(window.testAttribute(Qt::WA_Moved));
-    EXPECT_FALSE(window.testAttribute(Qt::WA_WState_Created));
+    window = std::make_unique<TfrmMain>();
+    CentreFrameOnDesktop(*window);
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+    EXPECT_FALSE(window->testAttribute(Qt::WA_WState_Created));
 }
 
 } // namespace
