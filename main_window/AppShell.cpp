@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "DesktopPlacement.h"
 #include "ErrorDisplay.h"
 #include "MainU.h"
 
@@ -17,6 +18,7 @@ int RunMainWindow() {
     }
     // The application lives as long as its main window, also when other windows are about.
     QObject::connect(frmMain.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+    CentreFrameOnDesktop(*frmMain);
     frmMain->show();
     return QApplication::exec();
 }
