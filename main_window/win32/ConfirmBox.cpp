@@ -43,15 +43,19 @@ private:
     }
 
     static LRESULT CALLBACK OnActivate(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_ != nullptr && current_->hook_ != nullptr) {
-            current_->Unhook();
+        const bool ours = code == HCBT_ACTIVATE && current_ != nullptr && current_->hook_ != nullptr;
+        if (ours) {
             auto* box = reinterpret_cast<HWND>(wParam);
             SetWindowSubclass(box, CancelAnswersNo, kSubclassId, 0);
             EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
             SetDlgItemTextA(box, IDYES, "&Yes");
             SetDlgItemTextA(box, IDNO, "&No");
         }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+        const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+        if (ours) {
+            current_->Unhook();
+        }
+        return next;
     }
 
     HHOOK hook_;
