@@ -44,17 +44,17 @@ TShownBox ReadBox(HWND box) {
         const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
         if (kind == "Button") {
             shown.buttons.push_back(Text(child));
+
         } else if ((style & SS_TYPEMASK) == SS_ICON) {
             shown.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
         } else if (shown.text.empty()) {
             shown.text = Text(child);
         }
     }
-    const LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
-    shown.defaultId = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : 0;
     const UINT close = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
     shown.closeEnabled = close != static_cast<UINT>(-1) && (close & (MF_GRAYED | MF_DISABLED)) == 0;
     shown.owner = GetWindow(box, GW_OWNER);
+    shown.window = box;
     return shown;
 }
 
@@ -75,6 +75,16 @@ LRESULT CALLBACK TMessageBoxes::OnActivate(int code, WPARAM wParam, LPARAM lPara
     return next;
 }
 
+void CALLBACK TMessageBoxes::OnIgnored(HWND box, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    KillTimer(box, timer);
+    if (current != nullptr) {
+        for (TShownBox& shown : current->shown_) {
+            shown.ignoredTheAnswer = shown.ignoredTheAnswer || shown.window == box;
+        }
+    }
+    EndDialog(box, IDCANCEL);
+}
+
 void TMessageBoxes::Record(HWND box) {
     shown_.push_back(ReadBox(box));
     TAnswer answer = GetDlgItem(box, IDNO) != nullptr ? TAnswer::No : TAnswer::Ok;
@@ -82,6 +92,7 @@ void TMessageBoxes::Record(HWND box) {
         answer = answers_.front();
         answers_.pop_front();
     }
+    SetTimer(box, 1, 5000, OnIgnored);
     // Posted, so the box handles them in its own loop once it is up.
     switch (answer) {
     case TAnswer::Yes:
@@ -92,6 +103,9 @@ void TMessageBoxes::Record(HWND box) {
         break;
     case TAnswer::Ok:
         PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        break;
+    case TAnswer::Enter:
+        PostMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
         break;
     case TAnswer::Esc:
         PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -62,6 +62,9 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     window.reset();
     Pump();
+    for (const TShownBox& box : boxes.Shown()) {
+        EXPECT_FALSE(box.ignoredTheAnswer) << "the box \"" << box.text << "\" ignored its answer";
+    }
 }
 
 void WindowTest::SetFolderValue(const std::string& folder) {
