@@ -128,15 +128,17 @@ void WindowTest::Press(WORD key, std::initializer_list<WORD> modifiers, bool ext
     HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId());
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
     const ULONGLONG deadline = GetTickCount64() + 5000;
-    while (!keyReleased && GetTickCount64() < deadline) {
+    // A window that closes on the key takes no further keys: its release goes elsewhere.
+    const auto handled = [this] { return keyReleased || !window || IsWindow(window->Handle()) == FALSE; };
+    while (!handled() && GetTickCount64() < deadline) {
         Pump();
-        if (!keyReleased) {
+        if (!handled()) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
     }
     Pump();
     UnhookWindowsHookEx(hook);
-    ASSERT_TRUE(keyReleased) << "the keys never arrived";
+    ASSERT_TRUE(handled()) << "the keys never arrived";
 }
 
 void WindowTest::FocusOn(HWND control) {
