@@ -128,24 +128,32 @@ int TfrmMain::Scale(int pixels) const {
     return MulDiv(pixels, dpi_, USER_DEFAULT_SCREEN_DPI);
 }
 
+RECT TfrmMain::Placement(const form::TControl& control) const {
+    // Each value is scaled on its own, as the form scales its controls; the group box's controls are
+    // offset by its origin.
+    RECT place{Scale(control.left), Scale(control.top), 0, 0};
+    if (control.inGroup) {
+        place.left += Scale(form::kGroupLeft);
+        place.top += Scale(form::kGroupTop);
+    }
+    place.right = place.left + Scale(control.width);
+    place.bottom = place.top + Scale(control.height);
+    return place;
+}
+
 void TfrmMain::CreateControls() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (const form::TControl& control : form::kControls) {
         const TKindClass kind = ClassOf(control.kind);
-        int left = Scale(control.left);
-        int top = Scale(control.top);
-        if (control.inGroup) {
-            left += Scale(form::kGroupLeft);
-            top += Scale(form::kGroupTop);
-        }
-        int height = Scale(control.height);
+        RECT place = Placement(control);
         if (control.kind == form::TKind::ComboBox) {
             // A drop-down list's window also holds its open list.
-            height += Scale(form::kItemHeight) * form::kDropDownCount + 2;
+            place.bottom += Scale(form::kItemHeight) * form::kDropDownCount + 2;
         }
-        HWND window = CreateWindowExA(
-            kind.exStyle, kind.className, control.caption, kind.style, left, top, Scale(control.width),
-            height, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+        HWND window =
+            CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left, place.top,
+                            place.right - place.left, place.bottom - place.top, Handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         if (window == nullptr) {
             throw std::runtime_error("Cannot create the window");
         }
@@ -169,6 +177,14 @@ void TfrmMain::CreateControls() {
     SendMessageA(udVersion, UDM_SETPOS32, 0, form::kVersionStart);
     // The edit already shows the position, so binding it reports no change.
     SendMessageA(udVersion, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edtVersion), 0);
+    // The up-down takes a width of its own on creation; it keeps the form's.
+    for (const form::TControl& control : form::kControls) {
+        if (control.field == &TfrmMain::udVersion) {
+            const RECT place = Placement(control);
+            SetWindowPos(udVersion, nullptr, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
 
     FitComboBox();
     SendMessageA(Handle(), DM_SETDEFID, form::kIdCopy, 0);
@@ -177,13 +193,18 @@ void TfrmMain::CreateControls() {
 }
 
 void TfrmMain::FitComboBox() {
-    // The closed list is as high as the form says: its selection field holds the borders and an item.
-    RECT closed{};
-    GetWindowRect(cmbINIFiles, &closed);
+    // The closed list is as high as the form says. Its selection field is an item plus borders whose
+    // size is the control's own: set the item height once, see how high the field came out, and correct.
+    const auto closedHeight = [this] {
+        RECT closed{};
+        GetWindowRect(cmbINIFiles, &closed);
+        return static_cast<int>(closed.bottom - closed.top);
+    };
     const auto item =
         static_cast<int>(SendMessageA(cmbINIFiles, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    const int borders = (closed.bottom - closed.top) - item;
-    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Scale(21) - borders);
+    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
+    const int corrected = item + Scale(21) - closedHeight();
+    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
     SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, 0, Scale(form::kItemHeight));
 }
 

@@ -9,6 +9,10 @@
 #endif
 #include <windows.h>
 
+namespace main_window::win32::form {
+struct TControl;
+}
+
 // The utility's one window on the Win32 API: a modeless dialog box holding the form's thirteen controls
 // under their form names, as window handles, laid out at the form's pixels scaled with the DPI at
 // creation. It keeps no state besides its controls; what it does lives in the toolkit-free rules, to
@@ -61,6 +65,7 @@ private:
     HBRUSH ControlColour(HWND control, HDC dc);
 
     int Scale(int pixels) const;
+    RECT Placement(const main_window::win32::form::TControl& control) const;
     void CreateControls();
     void FitComboBox();
     void FocusFirstControl();
