@@ -3,6 +3,7 @@
 #include "ConfirmBox.h"
 #include "ErrorDisplay.h"
 #include "MainForm.h"
+#include "MessageParams.h"
 #include "Resources.h"
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 using main_window::TResultLook;
 using main_window::TSwitchable;
 using main_window::win32::Guarded;
+using main_window::win32::ParamAs;
 namespace form = main_window::win32::form;
 
 namespace {
@@ -150,10 +152,9 @@ void TfrmMain::CreateControls() {
             // A drop-down list's window also holds its open list.
             place.bottom += Scale(form::kItemHeight) * form::kDropDownCount + 2;
         }
-        HWND window =
-            CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left, place.top,
-                            place.right - place.left, place.bottom - place.top, Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+        HWND window = CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left,
+                                      place.top, place.right - place.left, place.bottom - place.top, Handle(),
+                                      ParamAs<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         if (window == nullptr) {
             throw std::runtime_error("Cannot create the window");
         }
@@ -249,7 +250,7 @@ INT_PTR CALLBACK TfrmMain::DialogProc(HWND window, UINT message, WPARAM wParam, 
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         return FALSE;
     }
-    auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* self = ParamAs<TfrmMain*>(GetWindowLongPtrA(window, DWLP_USER));
     return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
 }
 
@@ -259,8 +260,7 @@ INT_PTR TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<INT_PTR>(
-            ControlColour(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+        return reinterpret_cast<INT_PTR>(ControlColour(ParamAs<HWND>(lParam), ParamAs<HDC>(wParam)));
     case WM_CLOSE:
         Guarded(Handle(), [this] { btnCloseClick(); });
         return TRUE;

@@ -1,3 +1,4 @@
+#include "MessageParams.h"
 #include "Resources.h"
 #include "message_boxes.h"
 #include "window_fixture.h"
@@ -59,7 +60,7 @@ public:
             [&search] {
                 EnumWindows(
                     [](HWND window, LPARAM data) {
-                        auto& wanted = *reinterpret_cast<Search*>(data);
+                        auto& wanted = *main_window::win32::ParamAs<Search*>(data);
                         DWORD owner = 0;
                         GetWindowThreadProcessId(window, &owner);
                         if (owner == wanted.process && IsWindowVisible(window) &&
@@ -120,10 +121,10 @@ TEST_P(ProgramEnd, EndsWithZero) {
     AddFile("KorboClient222.ini");
     TProgram program;
     ASSERT_TRUE(program.Started()) << ProgramPath();
-    HWND window = program.WaitForWindow(kCaption);
-    ASSERT_NE(window, nullptr) << "no window";
-    EXPECT_EQ(Text(GetDlgItem(window, IDCANCEL)), "Close");
-    GetParam().end(window);
+    HWND frmMain = program.WaitForWindow(kCaption);
+    ASSERT_NE(frmMain, nullptr) << "no window";
+    EXPECT_EQ(Text(GetDlgItem(frmMain, IDCANCEL)), "Close");
+    GetParam().end(frmMain);
     EXPECT_EQ(program.ExitCode(), 0U);
 }
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndRow{"TitleBarClose", [](HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }},
                       EndRow{"SystemMenuClose",
                              [](HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 std::string VersionString(const std::vector<char>& info, const char* name) {
     char* value = nullptr;

@@ -113,17 +113,17 @@ void WindowTest::Pump() {
     }
 }
 
-void WindowTest::Press(WORD key, std::initializer_list<WORD> modifiers, bool extended) {
+void WindowTest::Press(WORD vk, std::initializer_list<WORD> modifiers, bool extended) {
     std::vector<INPUT> inputs;
     for (const WORD modifier : modifiers) {
         inputs.push_back(KeyInput(modifier, false, false));
     }
-    inputs.push_back(KeyInput(key, false, extended));
-    inputs.push_back(KeyInput(key, true, extended));
+    inputs.push_back(KeyInput(vk, false, extended));
+    inputs.push_back(KeyInput(vk, true, extended));
     for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
         inputs.push_back(KeyInput(*modifier, true, false));
     }
-    awaitedKey = modifiers.size() == 0 ? key : *modifiers.begin();
+    awaitedKey = modifiers.size() == 0 ? vk : *modifiers.begin();
     keyReleased = false;
     HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId());
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());

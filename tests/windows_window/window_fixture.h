@@ -54,7 +54,7 @@ public:
 
     // Real keys through SendInput (modifiers held around the key), handled through the window's loop
     // step until the last key is released.
-    void Press(WORD key, std::initializer_list<WORD> modifiers = {}, bool extended = false);
+    void Press(WORD vk, std::initializer_list<WORD> modifiers = {}, bool extended = false);
     void FocusOn(HWND control);
     // The name of the control that has the focus ("" when none of the form's).
     std::string FocusName() const;

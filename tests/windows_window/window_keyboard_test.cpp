@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                false, false},
         KeyRow{"EscCloses", true, &TfrmMain::cmbINIFiles, VK_ESCAPE, 0, false, false, false, true},
         KeyRow{"EscOnCopyCloses", true, &TfrmMain::btnCopy, VK_ESCAPE, 0, false, false, false, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, EscClosesWhenEveryOtherControlIsDisabled) {
     Open();
@@ -109,7 +109,7 @@ TEST_P(Closing, EndsTheLoopWithZero) {
 INSTANTIATE_TEST_SUITE_P(Rows, Closing,
                          ::testing::Values(CloseRow{"TitleBarCloseButton", WM_CLOSE, 0},
                                            CloseRow{"SystemMenuClose", WM_SYSCOMMAND, SC_CLOSE}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, CloseButtonEndsTheLoopWithZero) {
     Open();
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Spinner,
                                            SpinRow{"DownStopsAt220", 221, VK_DOWN, 3, 220},
                                            SpinRow{"UpStopsAt500", 499, VK_UP, 3, 500},
                                            SpinRow{"NoThousandsSeparatorNorWrap", 500, VK_UP, 1, 500}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, TheVersionFieldTakesNoTyping) {
     MakeSystemFolder();

@@ -1,3 +1,4 @@
+#include "MessageParams.h"
 #include "window_fixture.h"
 
 #include <array>
@@ -46,7 +47,8 @@ const std::vector<ControlRow> kForm = {
 // The size of `text` in the control's font, its accelerator's ampersand drawn as an underline.
 SIZE TextSize(HWND control, const std::string& text) {
     HDC dc = GetDC(control);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    HGDIOBJ previous =
+        SelectObject(dc, main_window::win32::ParamAs<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     RECT area{};
     DrawTextA(dc, text.c_str(), -1, &area, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, previous);
@@ -113,13 +115,13 @@ TEST_F(WindowTest, LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped) {
 
     // The font: MS Sans Serif at 8 points, and the face really drawn is that one.
     LOGFONTA font{};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)), sizeof font,
-               &font);
+    GetObjectA(main_window::win32::ParamAs<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)),
+               sizeof font, &font);
     EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
     EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
     HDC dc = GetDC(window->pnlResult);
-    HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)));
+    HGDIOBJ previous = SelectObject(
+        dc, main_window::win32::ParamAs<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)));
     std::array<char, LF_FACESIZE> face{};
     GetTextFaceA(dc, static_cast<int>(face.size()), face.data());
     TEXTMETRICA metrics{};
@@ -159,7 +161,7 @@ TEST_F(WindowTest, IsAFixedFrameWithMinimiseButNoMaximiseCentredOnTheDesktop) {
 
 TEST_F(WindowTest, TheUpDownIsBoundToTheVersionFieldInItsOwnPlace) {
     Open();
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(window->udVersion, UDM_GETBUDDY, 0, 0)),
+    EXPECT_EQ(main_window::win32::ParamAs<HWND>(SendMessageA(window->udVersion, UDM_GETBUDDY, 0, 0)),
               window->edtVersion);
     int low = 0;
     int high = 0;
