@@ -6,6 +6,7 @@
 #include "MessageParams.h"
 #include "Resources.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <stdexcept>
 #include <vector>
@@ -34,6 +35,19 @@ std::string WindowText(HWND window) {
     const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+// Up and Down in the version field step the up-down.
+LRESULT CALLBACK VersionKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR data) {
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+        ParamAs<TfrmMain*>(data)->StepVersion(wParam == VK_UP ? 1 : -1);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(edit, VersionKeys, id);
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 // lblVersion shows its underlined V but leads nowhere: not reporting itself a static keeps the dialog
@@ -69,7 +83,7 @@ TKindClass ClassOf(form::TKind kind) {
     case form::TKind::Edit:
         return {WC_EDITA, focusable | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
     case form::TKind::UpDown:
-        return {UPDOWN_CLASSA, child | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS, 0};
+        return {UPDOWN_CLASSA, child, 0};
     case form::TKind::Button:
         return {WC_BUTTONA, focusable | BS_PUSHBUTTON, 0};
     case form::TKind::GroupBox:
@@ -174,10 +188,12 @@ void TfrmMain::CreateControls() {
     }
     SetWindowSubclass(lblVersion, NoFocusControl, 1, 0);
 
+    // The up-down is bound to the version field by the window rather than as comctl32's buddy, which
+    // would go dead whenever the field is disabled: it keeps working on its own, writes its position into
+    // the field as a plain number, and takes the field's Up and Down keys. It never wraps around.
     SendMessageA(udVersion, UDM_SETRANGE32, form::kVersionMin, form::kVersionMax);
     SendMessageA(udVersion, UDM_SETPOS32, 0, form::kVersionStart);
-    // The edit already shows the position, so binding it reports no change.
-    SendMessageA(udVersion, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edtVersion), 0);
+    SetWindowSubclass(edtVersion, VersionKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     // The up-down takes a width of its own on creation; it keeps the form's.
     for (const form::TControl& control : form::kControls) {
         if (control.field == &TfrmMain::udVersion) {
@@ -264,6 +280,11 @@ INT_PTR TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Guarded(Handle(), [this] { btnCloseClick(); });
         return TRUE;
+    case WM_VSCROLL:
+        if (ParamAs<HWND>(lParam) == udVersion) {
+            ShowVersion();
+        }
+        return TRUE;
     default:
         return FALSE;
     }
@@ -300,6 +321,21 @@ HBRUSH TfrmMain::ControlColour(HWND control, HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, background);
     return brush;
+}
+
+void TfrmMain::StepVersion(int delta) {
+    const auto position = static_cast<int>(SendMessageA(udVersion, UDM_GETPOS32, 0, 0));
+    SendMessageA(udVersion, UDM_SETPOS32, 0,
+                 std::clamp(position + delta, form::kVersionMin, form::kVersionMax));
+    ShowVersion();
+}
+
+void TfrmMain::ShowVersion() {
+    // Only a new value is a change of the version.
+    const std::string text = std::to_string(static_cast<int>(SendMessageA(udVersion, UDM_GETPOS32, 0, 0)));
+    if (text != WindowText(edtVersion)) {
+        SetWindowTextA(edtVersion, text.c_str());
+    }
 }
 
 void TfrmMain::btnCloseClick() {

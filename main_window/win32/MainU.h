@@ -52,6 +52,9 @@ public:
     HWND pnlResult = nullptr;
     HWND btnDelete = nullptr;
 
+    // Moves the up-down by `delta` within its limits and shows its position in the version field.
+    void StepVersion(int delta);
+
     // Closes the window; the program's message loop then ends with 0.
     void btnCloseClick();
     void edtVersionChange();
@@ -69,6 +72,7 @@ private:
     void CreateControls();
     void FitComboBox();
     void FocusFirstControl();
+    void ShowVersion();
 
     // The controls as the rules see them.
     std::string Caption() const override;

@@ -169,7 +169,17 @@ void WindowTest::Click(HWND button) {
 }
 
 void WindowTest::SetVersion(int version) {
-    SendMessageA(window->udVersion, UDM_SETPOS32, 0, version);
+    // Set one below, then one click on the upper arrow.
+    SendMessageA(window->udVersion, UDM_SETPOS32, 0, version - 1);
+    ClickArrow(true);
+}
+
+void WindowTest::ClickArrow(bool up) {
+    RECT area{};
+    GetClientRect(window->udVersion, &area);
+    const LPARAM point = MAKELPARAM(area.right / 2, up ? area.bottom / 4 : area.bottom * 3 / 4);
+    PostMessageA(window->udVersion, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageA(window->udVersion, WM_LBUTTONUP, 0, point);
     Pump();
 }
 

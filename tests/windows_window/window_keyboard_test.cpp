@@ -212,6 +212,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, Spinner,
                                            SpinRow{"NoThousandsSeparatorNorWrap", 500, VK_UP, 1, 500}),
                          [](const auto& row) { return row.param.name; });
 
+struct ArrowRow {
+    const char* name;
+    bool withFile; // without a file the version field is disabled
+    int start;
+    bool up;
+    int shown;
+};
+
+void PrintTo(const ArrowRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Arrows : public WindowTest, public ::testing::WithParamInterface<ArrowRow> {};
+
+TEST_P(Arrows, StepTheVersionAlsoWhileTheFieldIsDisabled) {
+    const ArrowRow& row = GetParam();
+    MakeSystemFolder();
+    if (row.withFile) {
+        AddFile("KorboClient222.ini");
+    }
+    Open();
+    ASSERT_EQ(IsWindowEnabled(window->edtVersion) != FALSE, row.withFile);
+    SendMessageA(window->udVersion, UDM_SETPOS32, 0, row.start);
+    ClickArrow(row.up);
+    const std::string version = std::to_string(row.shown);
+    EXPECT_EQ(Text(window->edtVersion), version);
+    EXPECT_EQ(Text(window->pnlResult), " KorboClient" + version + ".ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Arrows,
+                         ::testing::Values(ArrowRow{"UpWithTheFieldEnabled", true, 222, true, 223},
+                                           ArrowRow{"DownWithTheFieldEnabled", true, 222, false, 221},
+                                           ArrowRow{"UpWithTheFieldDisabled", false, 222, true, 223},
+                                           ArrowRow{"UpStopsAt500", true, 500, true, 500},
+                                           ArrowRow{"DownStopsAt220", false, 220, false, 220}),
+                         [](const auto& row) { return row.param.name; });
+
 TEST_F(WindowTest, TheVersionFieldTakesNoTyping) {
     MakeSystemFolder();
     AddFile("KorboClient222.ini");

@@ -159,20 +159,17 @@ TEST_F(WindowTest, IsAFixedFrameWithMinimiseButNoMaximiseCentredOnTheDesktop) {
     EXPECT_EQ(restored.bottom - restored.top, frame.bottom - frame.top);
 }
 
-TEST_F(WindowTest, TheUpDownIsBoundToTheVersionFieldInItsOwnPlace) {
+TEST_F(WindowTest, TheUpDownHasTheVersionRangeAndTheFieldIsAReadOnlyEditBesideIt) {
     Open();
-    EXPECT_EQ(main_window::win32::ParamAs<HWND>(SendMessageA(window->udVersion, UDM_GETBUDDY, 0, 0)),
-              window->edtVersion);
     int low = 0;
     int high = 0;
     SendMessageA(window->udVersion, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
                  reinterpret_cast<LPARAM>(&high));
     EXPECT_EQ(low, 220);
     EXPECT_EQ(high, 500);
+    EXPECT_EQ(SendMessageA(window->udVersion, UDM_GETPOS32, 0, 0), 222);
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(window->udVersion, GWL_STYLE));
-    EXPECT_EQ(style & (UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS),
-              static_cast<DWORD>(UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS));
-    EXPECT_EQ(style & (UDS_WRAP | UDS_ALIGNLEFT | UDS_ALIGNRIGHT), 0U);
+    EXPECT_EQ(style & (UDS_WRAP | UDS_ALIGNLEFT | UDS_ALIGNRIGHT | UDS_HORZ), 0U);
     EXPECT_NE(GetWindowLongPtrA(window->edtVersion, GWL_STYLE) & ES_READONLY, 0);
     EXPECT_EQ(GetWindowLongPtrA(window->cmbINIFiles, GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
 }
