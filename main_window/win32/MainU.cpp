@@ -5,6 +5,7 @@
 #include "MainForm.h"
 #include "MessageParams.h"
 #include "Resources.h"
+#include "WindowDC.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -93,9 +94,8 @@ TKindClass ClassOf(form::TKind kind) {
 }
 
 int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const main_window::win32::TWindowDC screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
@@ -176,12 +176,9 @@ void TfrmMain::CreateControls() {
         this->*control.field = window;
         if (control.kind == form::TKind::Label) {
             // Labels take the size of their visible text, as the form's labels size themselves.
-            HDC dc = GetDC(window);
-            HGDIOBJ previous = SelectObject(dc, font_.get());
+            const main_window::win32::TWindowDC dc(window, font_.get());
             RECT text{};
-            DrawTextA(dc, control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
-            SelectObject(dc, previous);
-            ReleaseDC(window, dc);
+            DrawTextA(dc.Get(), control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
             SetWindowPos(window, nullptr, 0, 0, text.right, text.bottom,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }

@@ -96,9 +96,10 @@ private:
         void operator()(void* object) const { DeleteObject(object); }
     };
 
-    std::unique_ptr<HWND__, TWindowDestroyer> handle_;
+    // The font and the brush outlive the window that uses them.
     std::unique_ptr<HFONT__, TObjectDeleter> font_;
     std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
+    std::unique_ptr<HWND__, TWindowDestroyer> handle_;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;
     // pnlResult's colour, which a static control cannot hold itself.
     main_window::TResultLook resultLook_ = main_window::TResultLook::Pending;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -149,22 +150,23 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
 }
 
 TEST(Program, CarriesItsIconInEverySize) {
-    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const std::unique_ptr<HINSTANCE__, decltype(&FreeLibrary)> program(
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), &FreeLibrary);
     ASSERT_NE(program, nullptr) << ProgramPath();
     for (const int size : {16, 32, 48, 256}) {
-        HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(KORBO_ICON), IMAGE_ICON, size, size, 0);
-        EXPECT_NE(icon, nullptr) << size;
+        const std::unique_ptr<HICON__, decltype(&DestroyIcon)> icon(
+            static_cast<HICON>(
+                LoadImageA(program.get(), MAKEINTRESOURCEA(KORBO_ICON), IMAGE_ICON, size, size, 0)),
+            &DestroyIcon);
+        ASSERT_NE(icon, nullptr) << size;
         ICONINFO info{};
-        if (icon != nullptr && GetIconInfo(static_cast<HICON>(icon), &info)) {
-            BITMAP colour{};
-            GetObjectA(info.hbmColor, sizeof colour, &colour);
-            EXPECT_EQ(colour.bmWidth, size);
-            DeleteObject(info.hbmColor);
-            DeleteObject(info.hbmMask);
-        }
-        DestroyIcon(static_cast<HICON>(icon));
+        ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+        const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> colour(info.hbmColor, &DeleteObject);
+        const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> mask(info.hbmMask, &DeleteObject);
+        BITMAP bitmap{};
+        GetObjectA(colour.get(), sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
     }
-    FreeLibrary(program);
 }
 
 TEST(Program, CarriesItsVersionAndNameForExplorer) {

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "WindowDC.h"
+
 #include <array>
 #include <commctrl.h>
 #include <stdexcept>
@@ -125,7 +127,8 @@ void WindowTest::Press(WORD vk, std::initializer_list<WORD> modifiers, bool exte
     }
     awaitedKey = modifiers.size() == 0 ? vk : *modifiers.begin();
     keyReleased = false;
-    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId());
+    const std::unique_ptr<HHOOK__, decltype(&UnhookWindowsHookEx)> hook(
+        SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId()), &UnhookWindowsHookEx);
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
     const ULONGLONG deadline = GetTickCount64() + 5000;
     // A window that closes on the key takes no further keys: its release goes elsewhere.
@@ -137,7 +140,6 @@ void WindowTest::Press(WORD vk, std::initializer_list<WORD> modifiers, bool exte
         }
     }
     Pump();
-    UnhookWindowsHookEx(hook);
     ASSERT_TRUE(handled()) << "the keys never arrived";
 }
 
@@ -202,16 +204,14 @@ int WindowTest::Selection() const {
 COLORREF WindowTest::BackgroundOf(HWND control) const {
     RECT area{};
     GetClientRect(control, &area);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    PrintWindow(control, memory, PW_CLIENTONLY);
-    const COLORREF colour = GetPixel(memory, area.right - 3, area.bottom / 2);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const main_window::win32::TWindowDC screen(nullptr);
+    const std::unique_ptr<HDC__, decltype(&DeleteDC)> memory(CreateCompatibleDC(screen.Get()), &DeleteDC);
+    const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> bitmap(
+        CreateCompatibleBitmap(screen.Get(), area.right, area.bottom), &DeleteObject);
+    HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+    PrintWindow(control, memory.get(), PW_CLIENTONLY);
+    const COLORREF colour = GetPixel(memory.get(), area.right - 3, area.bottom / 2);
+    SelectObject(memory.get(), previous);
     return colour;
 }
 
