@@ -42,7 +42,8 @@ std::string WindowText(HWND window) {
 LRESULT CALLBACK VersionKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                              DWORD_PTR data) {
     if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
-        ParamAs<TfrmMain*>(data)->StepVersion(wParam == VK_UP ? 1 : -1);
+        auto* frmMain = ParamAs<TfrmMain*>(data);
+        Guarded(GetParent(edit), [frmMain, wParam] { frmMain->StepVersion(wParam == VK_UP ? 1 : -1); });
         return 0;
     }
     if (message == WM_NCDESTROY) {
@@ -131,13 +132,6 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
     rules_.Create();
-}
-
-TfrmMain::~TfrmMain() {
-    if (handle_) {
-        // Messages sent while the window goes away find no window object any more.
-        SetWindowLongPtrA(Handle(), DWLP_USER, 0);
-    }
 }
 
 int TfrmMain::Scale(int pixels) const {
@@ -279,7 +273,7 @@ INT_PTR TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_VSCROLL:
         if (ParamAs<HWND>(lParam) == udVersion) {
-            ShowVersion();
+            Guarded(Handle(), [this] { ShowVersion(); });
         }
         return TRUE;
     default:
@@ -336,7 +330,6 @@ void TfrmMain::ShowVersion() {
 }
 
 void TfrmMain::btnCloseClick() {
-    SetWindowLongPtrA(Handle(), DWLP_USER, 0);
     handle_.reset();
     PostQuitMessage(0);
 }

@@ -22,7 +22,7 @@ public:
     // Creates the window hidden and runs the creation steps: sets the application title, shows the System
     // folder (or why it is missing) and fills the list. A registry failure escapes, for the caller to show.
     TfrmMain();
-    ~TfrmMain() override;
+    ~TfrmMain() override = default;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
@@ -89,8 +89,13 @@ private:
     void SetEnabled(main_window::TSwitchable control, bool enabled) override;
     bool Confirm(const std::string& message) override;
 
+    // Messages sent while the window goes away find no window object any more, also when the
+    // constructor failed half-way.
     struct TWindowDestroyer {
-        void operator()(HWND window) const { DestroyWindow(window); }
+        void operator()(HWND window) const {
+            SetWindowLongPtrA(window, DWLP_USER, 0);
+            DestroyWindow(window);
+        }
     };
     struct TObjectDeleter {
         void operator()(void* object) const { DeleteObject(object); }
