@@ -4,10 +4,11 @@
 #include "first_paint_win32.h"
 
 #include <array>
-#include <commctrl.h>
 #include <memory>
 #include <type_traits>
 #include <windows.h>
+// The common controls need windows.h first.
+#include <commctrl.h>
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+// The common controls need windows.h first.
+#include <commctrl.h>
 
 // Ends the message loop once `window` has handled its first WM_PAINT, the moment a user would see it:
 // the start-up programs then measure everything up to a window on the screen, and nothing after. The
