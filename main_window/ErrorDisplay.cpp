@@ -1,7 +1,10 @@
 #include "ErrorDisplay.h"
 
+#include "ErrorText.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <string>
 
 QString ApplicationTitle() {
     return QCoreApplication::applicationName();
@@ -12,12 +15,8 @@ void SetApplicationTitle(const QString& title) {
 }
 
 QString ErrorBoxText(std::string_view message) {
-    QString text = QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size()));
-    // Compared as a byte, as the message's last 8-bit character.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
-        text += QLatin1Char('.');
-    }
-    return text;
+    const std::string text = main_window::ErrorBoxText(message);
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void ShowException(const std::exception& error, QWidget* parent) {

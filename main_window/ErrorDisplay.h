@@ -11,8 +11,7 @@ class QWidget;
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-// The text an error box shows for `message`: a full stop is appended when the last character sorts
-// after "." (so "Cannot open file C:\x.ini" gains one, "Invalid data type for 'Folder'" and "...!" do not).
+// main_window::ErrorBoxText as a QString.
 QString ErrorBoxText(std::string_view message);
 
 // Shows `error` in a modal error box captioned with the application title, over `parent` if given.

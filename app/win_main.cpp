@@ -1,0 +1,7 @@
+#include "AppShell.h"
+
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
+    return RunMainWindow();
+}

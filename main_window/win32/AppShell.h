@@ -1,0 +1,6 @@
+#pragma once
+
+// Creates the main window, shows it and runs the message loop until the window closes; returns 0 then.
+// An error while the window is being created is shown in the error box, and the loop is not run: the
+// result is 1.
+int RunMainWindow();

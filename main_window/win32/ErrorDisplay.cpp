@@ -1,0 +1,42 @@
+#include "ErrorDisplay.h"
+
+#include "ErrorText.h"
+
+#include <array>
+
+namespace main_window::win32 {
+
+namespace {
+
+std::string ProgramName() {
+    std::array<char, MAX_PATH> path{};
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::string name(path.data(), length);
+    name.erase(0, name.find_last_of("\\/") + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::string& Title() {
+    static std::string title = ProgramName();
+    return title;
+}
+
+} // namespace
+
+std::string ApplicationTitle() {
+    return Title();
+}
+
+void SetApplicationTitle(const std::string& title) {
+    Title() = title;
+}
+
+void ShowException(const std::exception& error, HWND owner) {
+    const std::string text = ErrorBoxText(error.what());
+    MessageBoxA(owner, text.c_str(), ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
+}
+
+} // namespace main_window::win32

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "MainRules.h"
+
+#include <memory>
+#include <string>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace main_window::win32::form {
+struct TControl;
+}
+
+// The utility's one window on the Win32 API: a modeless dialog box holding the form's thirteen controls
+// under their form names, as window handles, laid out at the form's pixels scaled with the DPI at
+// creation. It keeps no state besides its controls; what it does lives in the toolkit-free rules, to
+// which it lends the controls.
+class TfrmMain : private main_window::TMainControls {
+public:
+    // Creates the window hidden and runs the creation steps: sets the application title, shows the System
+    // folder (or why it is missing) and fills the list. A registry failure escapes, for the caller to show.
+    TfrmMain();
+    ~TfrmMain() override;
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+
+    HWND Handle() const { return handle_.get(); }
+    int Dpi() const { return dpi_; }
+
+    // Shows the window, centred on the desktop, with the focus on the first control that can take it.
+    void Show();
+
+    // The message loop's keyboard step for this window: Tab, Enter (Copy, the default button), Esc
+    // (Close, the cancel button) and the Alt accelerators. Dispatches the message when it belongs to the
+    // window and returns true; false for a message of another window, which the loop dispatches itself.
+    bool HandleDialogMessage(MSG& message);
+
+    // The form's controls, in the order the form publishes them.
+    HWND btnCopy = nullptr;
+    HWND btnClose = nullptr;
+    HWND gbOptions = nullptr;
+    HWND lblPath = nullptr;
+    HWND pnlUTPath = nullptr;
+    HWND lblFiles = nullptr;
+    HWND cmbINIFiles = nullptr;
+    HWND lblVersion = nullptr;
+    HWND edtVersion = nullptr;
+    HWND udVersion = nullptr;
+    HWND lblResult = nullptr;
+    HWND pnlResult = nullptr;
+    HWND btnDelete = nullptr;
+
+    // Closes the window; the program's message loop then ends with 0.
+    void btnCloseClick();
+    void edtVersionChange();
+    void btnCopyClick();
+    void btnDeleteClick();
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(WORD id, WORD code);
+    HBRUSH ControlColour(HWND control, HDC dc);
+
+    int Scale(int pixels) const;
+    RECT Placement(const main_window::win32::form::TControl& control) const;
+    void CreateControls();
+    void FitComboBox();
+    void FocusFirstControl();
+
+    // The controls as the rules see them.
+    std::string Caption() const override;
+    void SetApplicationTitle(const std::string& title) override;
+    void SetUTPathCaption(const std::string& caption) override;
+    std::string VersionText() const override;
+    std::string ResultCaption() const override;
+    void SetResult(const std::string& caption, main_window::TResultLook look) override;
+    void ClearFiles() override;
+    void AddFile(const std::string& name) override;
+    void SelectFirstFile() override;
+    bool FileSelected() const override;
+    std::string SelectedFile() const override;
+    void SetEnabled(main_window::TSwitchable control, bool enabled) override;
+    bool Confirm(const std::string& message) override;
+
+    struct TWindowDestroyer {
+        void operator()(HWND window) const { DestroyWindow(window); }
+    };
+    struct TObjectDeleter {
+        void operator()(void* object) const { DeleteObject(object); }
+    };
+
+    std::unique_ptr<HWND__, TWindowDestroyer> handle_;
+    std::unique_ptr<HFONT__, TObjectDeleter> font_;
+    std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
+    int dpi_ = USER_DEFAULT_SCREEN_DPI;
+    // pnlResult's colour, which a static control cannot hold itself.
+    main_window::TResultLook resultLook_ = main_window::TResultLook::Pending;
+    main_window::TMainRules rules_{*this};
+};

@@ -1,0 +1,182 @@
+#include "Resources.h"
+#include "message_boxes.h"
+#include "window_fixture.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using win32_window_test::kCaption;
+using win32_window_test::Text;
+using win32_window_test::WaitFor;
+using win32_window_test::WindowTest;
+
+// The program beside this test program in the build folder.
+std::string ProgramPath() {
+    std::array<char, MAX_PATH> self{};
+    const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    std::string path(self.data(), length);
+    path.erase(path.find_last_of('\\') + 1);
+    return path + KORBO_PROGRAM_PATH;
+}
+
+// korbo-ini-copier.exe as a child process; killed if a test leaves it running.
+class TProgram {
+public:
+    TProgram() {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string command = "\"" + ProgramPath() + "\"";
+        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &process_) != FALSE;
+    }
+    ~TProgram() {
+        if (started_) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process_.hProcess, 99);
+            }
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+    }
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    bool Started() const { return started_; }
+
+    // Its visible top-level window captioned `caption`, once it shows one.
+    HWND WaitForWindow(const char* caption) const {
+        struct Search {
+            DWORD process;
+            const char* caption;
+            HWND found;
+        } search{process_.dwProcessId, caption, nullptr};
+        WaitFor(
+            [&search] {
+                EnumWindows(
+                    [](HWND window, LPARAM data) {
+                        auto& wanted = *reinterpret_cast<Search*>(data);
+                        DWORD owner = 0;
+                        GetWindowThreadProcessId(window, &owner);
+                        if (owner == wanted.process && IsWindowVisible(window) &&
+                            Text(window) == wanted.caption) {
+                            wanted.found = window;
+                            return FALSE;
+                        }
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&search));
+                return search.found != nullptr;
+            },
+            20000);
+        return search.found;
+    }
+
+    // The exit status, or STILL_ACTIVE when it does not end within 10 s.
+    DWORD ExitCode() const {
+        DWORD code = STILL_ACTIVE;
+        WaitForSingleObject(process_.hProcess, 10000);
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+TEST_F(WindowTest, ProgramShowsAnErrorAtCreationAndEndsWithOne) {
+    key.Write(KEY_WOW64_32KEY, {win32_test::RegValue{"Folder", REG_DWORD, std::string("\5\0\0\0", 4)}});
+    TProgram program;
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND box = program.WaitForWindow(kCaption);
+    ASSERT_NE(box, nullptr) << "no error box";
+    const win32_window_test::TShownBox shown = win32_window_test::ReadBox(box);
+    EXPECT_EQ(shown.text, "Invalid data type for 'Folder'");
+    EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
+    EXPECT_NE(shown.icon, nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << "a main window instead of the error box";
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 1U);
+}
+
+struct EndRow {
+    const char* name;
+    void (*end)(HWND window);
+};
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramEnd : public WindowTest, public ::testing::WithParamInterface<EndRow> {};
+
+TEST_P(ProgramEnd, EndsWithZero) {
+    MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    TProgram program;
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND window = program.WaitForWindow(kCaption);
+    ASSERT_NE(window, nullptr) << "no window";
+    EXPECT_EQ(Text(GetDlgItem(window, IDCANCEL)), "Close");
+    GetParam().end(window);
+    EXPECT_EQ(program.ExitCode(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgramEnd,
+    ::testing::Values(EndRow{"CloseButton",
+                             [](HWND window) { PostMessageA(GetDlgItem(window, IDCANCEL), BM_CLICK, 0, 0); }},
+                      EndRow{"TitleBarClose", [](HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }},
+                      EndRow{"SystemMenuClose",
+                             [](HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+    [](const auto& info) { return info.param.name; });
+
+std::string VersionString(const std::vector<char>& info, const char* name) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+    if (VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) == FALSE ||
+        length == 0) {
+        return {};
+    }
+    return {value, length - 1};
+}
+
+TEST(Program, CarriesItsIconInEverySize) {
+    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr) << ProgramPath();
+    for (const int size : {16, 32, 48, 256}) {
+        HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(KORBO_ICON), IMAGE_ICON, size, size, 0);
+        EXPECT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        if (icon != nullptr && GetIconInfo(static_cast<HICON>(icon), &info)) {
+            BITMAP colour{};
+            GetObjectA(info.hbmColor, sizeof colour, &colour);
+            EXPECT_EQ(colour.bmWidth, size);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+        DestroyIcon(static_cast<HICON>(icon));
+    }
+    FreeLibrary(program);
+}
+
+TEST(Program, CarriesItsVersionAndNameForExplorer) {
+    const std::string path = ProgramPath();
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+    ASSERT_GT(size, 0U) << "no version resource in " << path;
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+    EXPECT_EQ(VersionString(info, "ProductName"), kCaption);
+    EXPECT_EQ(VersionString(info, "FileDescription"), kCaption);
+    EXPECT_EQ(VersionString(info, "ProductVersion"), KORBO_VERSION);
+    EXPECT_EQ(VersionString(info, "FileVersion"), KORBO_VERSION);
+    EXPECT_EQ(VersionString(info, "OriginalFilename"), "korbo-ini-copier.exe");
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "window_fixture.h"
+
+#include <array>
+#include <commctrl.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using win32_window_test::Text;
+using win32_window_test::WindowTest;
+
+// The DPI this run expects: 96 unless the 192-dpi test started it with another one.
+int ExpectedDpi() {
+    const char* dpi = std::getenv("KORBO_EXPECTED_DPI");
+    return dpi == nullptr ? USER_DEFAULT_SCREEN_DPI : std::atoi(dpi);
+}
+
+struct ControlRow {
+    const char* name;
+    HWND TfrmMain::*control;
+    bool inGroup; // on gbOptions, whose origin is 5, 2
+    RECT form;    // left, top, width, height at 96 dpi; labels only their place, they take their text's size
+    bool label;
+};
+
+// The form's controls at 96 dpi, relative to their parent.
+const std::vector<ControlRow> kForm = {
+    {"gbOptions", &TfrmMain::gbOptions, false, {5, 2, 387, 131}, false},
+    {"btnCopy", &TfrmMain::btnCopy, false, {243, 139, 71, 25}, false},
+    {"btnClose", &TfrmMain::btnClose, false, {321, 139, 71, 25}, false},
+    {"lblPath", &TfrmMain::lblPath, true, {11, 18, 0, 0}, true},
+    {"lblFiles", &TfrmMain::lblFiles, true, {11, 46, 0, 0}, true},
+    {"lblVersion", &TfrmMain::lblVersion, true, {11, 74, 0, 0}, true},
+    {"lblResult", &TfrmMain::lblResult, true, {11, 102, 0, 0}, true},
+    {"pnlUTPath", &TfrmMain::pnlUTPath, true, {109, 14, 269, 21}, false},
+    {"cmbINIFiles", &TfrmMain::cmbINIFiles, true, {109, 42, 204, 21}, false},
+    {"btnDelete", &TfrmMain::btnDelete, true, {320, 42, 58, 21}, false},
+    {"edtVersion", &TfrmMain::edtVersion, true, {109, 70, 61, 21}, false},
+    {"udVersion", &TfrmMain::udVersion, true, {170, 70, 16, 21}, false},
+    {"pnlResult", &TfrmMain::pnlResult, true, {109, 98, 269, 21}, false},
+};
+
+// The size of `text` in the control's font, its accelerator's ampersand drawn as an underline.
+SIZE TextSize(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT area{};
+    DrawTextA(dc, text.c_str(), -1, &area, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return {area.right, area.bottom};
+}
+
+RECT InClient(HWND window, HWND control) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+std::string Describe(const RECT& area) {
+    return std::to_string(area.left) + "," + std::to_string(area.top) + " " +
+           std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top);
+}
+
+TEST_F(WindowTest, LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped) {
+    const int dpi = ExpectedDpi();
+    const auto scale = [dpi](LONG pixels) { return MulDiv(pixels, dpi, USER_DEFAULT_SCREEN_DPI); };
+    // A long path, so that clipping would show.
+    SetFolderValue(game.Path() + "\\Unreal Tournament Game Of The Year Edition");
+    Open();
+    ASSERT_EQ(window->Dpi(), dpi);
+    HWND form = window->Handle();
+
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, scale(398));
+    EXPECT_EQ(client.bottom, scale(169));
+
+    for (const ControlRow& row : kForm) {
+        SCOPED_TRACE(row.name);
+        HWND control = (*window).*row.control;
+        // Every control is a child of the window itself, so its notifications reach the window.
+        EXPECT_EQ(GetParent(control), form);
+        const LONG left = (row.inGroup ? scale(5) : 0) + scale(row.form.left);
+        const LONG top = (row.inGroup ? scale(2) : 0) + scale(row.form.top);
+        const RECT actual = InClient(form, control);
+        if (row.label) {
+            EXPECT_EQ(actual.left, left);
+            EXPECT_EQ(actual.top, top);
+            const SIZE text = TextSize(control, Text(control));
+            EXPECT_EQ(actual.right - actual.left, text.cx);
+            EXPECT_GE(actual.bottom - actual.top, text.cy);
+            EXPECT_LT(actual.right, scale(5) + scale(109)) << "reaches into the control column";
+            continue;
+        }
+        const RECT expected{left, top, left + scale(row.form.right), top + scale(row.form.bottom)};
+        EXPECT_EQ(Describe(actual), Describe(expected));
+        const std::string caption = Text(control);
+        if (!caption.empty() && row.control != &TfrmMain::gbOptions) {
+            const SIZE text = TextSize(control, caption);
+            RECT inside{};
+            GetClientRect(control, &inside);
+            EXPECT_LE(text.cy, inside.bottom) << "text higher than its control";
+            if (row.control != &TfrmMain::pnlUTPath) {
+                EXPECT_LT(text.cx, inside.right) << "text wider than its control";
+            }
+        }
+    }
+
+    // The font: MS Sans Serif at 8 points, and the face really drawn is that one.
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
+    EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+    HDC dc = GetDC(window->pnlResult);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)));
+    std::array<char, LF_FACESIZE> face{};
+    GetTextFaceA(dc, static_cast<int>(face.size()), face.data());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window->pnlResult, dc);
+    EXPECT_STREQ(face.data(), "MS Sans Serif") << "the font is not installed in the prefix";
+    if (dpi == USER_DEFAULT_SCREEN_DPI) {
+        EXPECT_EQ(metrics.tmHeight, 13);
+    }
+}
+
+TEST_F(WindowTest, IsAFixedFrameWithMinimiseButNoMaximiseCentredOnTheDesktop) {
+    Open();
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window->Handle(), GWL_STYLE));
+    EXPECT_NE(style & WS_CAPTION, 0U);
+    EXPECT_NE(style & WS_SYSMENU, 0U);
+    EXPECT_NE(style & WS_MINIMIZEBOX, 0U);
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0U);
+    EXPECT_EQ(style & WS_THICKFRAME, 0U);
+    RECT frame{};
+    GetWindowRect(window->Handle(), &frame);
+    const LONG offX = (frame.left + frame.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2;
+    const LONG offY = (frame.top + frame.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2;
+    EXPECT_LE(std::abs(offX) + std::abs(offY), 2);
+    // Minimising works; the frame keeps its size.
+    ShowWindow(window->Handle(), SW_MINIMIZE);
+    Pump();
+    EXPECT_TRUE(IsIconic(window->Handle()));
+    ShowWindow(window->Handle(), SW_RESTORE);
+    Pump();
+    RECT restored{};
+    GetWindowRect(window->Handle(), &restored);
+    EXPECT_EQ(restored.right - restored.left, frame.right - frame.left);
+    EXPECT_EQ(restored.bottom - restored.top, frame.bottom - frame.top);
+}
+
+TEST_F(WindowTest, TheUpDownIsBoundToTheVersionFieldInItsOwnPlace) {
+    Open();
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(window->udVersion, UDM_GETBUDDY, 0, 0)),
+              window->edtVersion);
+    int low = 0;
+    int high = 0;
+    SendMessageA(window->udVersion, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                 reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 220);
+    EXPECT_EQ(high, 500);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window->udVersion, GWL_STYLE));
+    EXPECT_EQ(style & (UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS),
+              static_cast<DWORD>(UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS));
+    EXPECT_EQ(style & (UDS_WRAP | UDS_ALIGNLEFT | UDS_ALIGNRIGHT), 0U);
+    EXPECT_NE(GetWindowLongPtrA(window->edtVersion, GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_EQ(GetWindowLongPtrA(window->cmbINIFiles, GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
+}
+
+// Wine reads the DPI when a process starts: a child run of the layout test, with LogPixels at 192.
+TEST(HighDpi, TheLayoutScalesAt192Dpi) {
+    if (ExpectedDpi() != USER_DEFAULT_SCREEN_DPI) {
+        GTEST_SKIP() << "this is the child run";
+    }
+    HKEY desktop = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ | KEY_WRITE, &desktop),
+              ERROR_SUCCESS);
+    DWORD saved = 0;
+    DWORD size = sizeof saved;
+    const bool hadValue = RegQueryValueExA(desktop, "LogPixels", nullptr, nullptr,
+                                           reinterpret_cast<BYTE*>(&saved), &size) == ERROR_SUCCESS;
+    const DWORD dpi = 192;
+    RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+
+    std::array<char, MAX_PATH> self{};
+    GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    std::string command =
+        "\"" + std::string(self.data()) +
+        "\" --gtest_filter=WindowTest.LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped";
+    SetEnvironmentVariableA("KORBO_EXPECTED_DPI", "192");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &child);
+    SetEnvironmentVariableA("KORBO_EXPECTED_DPI", nullptr);
+    DWORD exitCode = 1;
+    if (started) {
+        WaitForSingleObject(child.hProcess, 60000);
+        GetExitCodeProcess(child.hProcess, &exitCode);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+    if (hadValue) {
+        RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved),
+                       sizeof saved);
+    } else {
+        RegDeleteValueA(desktop, "LogPixels");
+    }
+    RegCloseKey(desktop);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(exitCode, 0U) << "the layout test failed at 192 dpi (its output is above)";
+}
+
+} // namespace

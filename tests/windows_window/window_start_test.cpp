@@ -1,0 +1,137 @@
+#include "ErrorDisplay.h"
+#include "platform/errors.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using win32_window_test::WindowTest;
+
+struct StartRow {
+    const char* name;
+    void (*arrange)(WindowTest& test);
+    bool pathFound; // the panel shows the System folder, else the failure text
+    std::vector<std::string> items;
+    bool listEnabled;
+    const char* focus;
+};
+
+void PrintTo(const StartRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StartUp : public WindowTest, public ::testing::WithParamInterface<StartRow> {};
+
+TEST_P(StartUp, ShowsTheFolderTheListAndTheControlStates) {
+    const StartRow& row = GetParam();
+    row.arrange(*this);
+    Open();
+    const bool selected = !row.items.empty();
+
+    EXPECT_EQ(win32_window_test::Text(window->pnlUTPath),
+              row.pathFound ? " " + SystemPath() : " Cannot read UT path from Registry!");
+    EXPECT_EQ(Items(), row.items);
+    EXPECT_EQ(Selection(), selected ? 0 : CB_ERR);
+    EXPECT_EQ(IsWindowEnabled(window->cmbINIFiles) != FALSE, row.listEnabled);
+    EXPECT_EQ(IsWindowEnabled(window->btnDelete) != FALSE, selected);
+    EXPECT_EQ(IsWindowEnabled(window->edtVersion) != FALSE, selected);
+    EXPECT_EQ(IsWindowEnabled(window->btnCopy) != FALSE, selected);
+    EXPECT_TRUE(IsWindowEnabled(window->btnClose));
+    EXPECT_TRUE(IsWindowEnabled(window->udVersion)) << "the up-down keeps its own state";
+    EXPECT_EQ(win32_window_test::Text(window->edtVersion), "222");
+    // The result panel shows the pending look for 222 before the version is ever turned.
+    EXPECT_EQ(win32_window_test::Text(window->pnlResult), " KorboClient222.ini");
+    EXPECT_EQ(BackgroundOf(window->pnlResult), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(FocusName(), row.focus);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StartUp,
+    ::testing::Values(StartRow{"NoRegistryKey", [](WindowTest&) {}, false, {}, false, "btnClose"},
+                      StartRow{"KeyWithoutFolderValue",
+                               [](WindowTest& test) {
+                                   test.key.Write(KEY_WOW64_32KEY,
+                                                  {win32_test::StringValue("Version", "436")});
+                               },
+                               false,
+                               {},
+                               false,
+                               "btnClose"},
+                      StartRow{"EmptyFolderValue",
+                               [](WindowTest& test) { test.SetFolderValue(""); },
+                               false,
+                               {},
+                               false,
+                               "btnClose"},
+                      StartRow{"SystemFolderMissing",
+                               [](WindowTest& test) { test.SetGameFolder(); },
+                               true,
+                               {},
+                               true,
+                               "cmbINIFiles"},
+                      StartRow{"NoClientFiles",
+                               [](WindowTest& test) { test.MakeSystemFolder(); },
+                               true,
+                               {},
+                               true,
+                               "cmbINIFiles"},
+                      StartRow{"OneFile",
+                               [](WindowTest& test) {
+                                   test.MakeSystemFolder();
+                                   test.AddFile("KorboClient222.ini");
+                               },
+                               true,
+                               {"KorboClient222.ini"},
+                               true,
+                               "cmbINIFiles"},
+                      StartRow{"GreatestFirstIgnoringCase",
+                               [](WindowTest& test) {
+                                   test.MakeSystemFolder();
+                                   for (const char* name : {"KorboClient222.ini", "KorboClient230.ini",
+                                                            "korboclient225.ini", "Other.ini"}) {
+                                       test.AddFile(name);
+                                   }
+                               },
+                               true,
+                               {"KorboClient230.ini", "korboclient225.ini", "KorboClient222.ini"},
+                               true,
+                               "cmbINIFiles"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(WindowTest, AFolderValueThatIsNoStringFailsTheCreationAndLeavesNoWindow) {
+    key.Write(KEY_WOW64_32KEY, {win32_test::RegValue{"Folder", REG_DWORD, std::string("\x05\0\0\0", 4)}});
+    try {
+        TfrmMain frmMain;
+        ADD_FAILURE() << "the window was created";
+    } catch (const platform::ERegistryException& error) {
+        EXPECT_STREQ(error.what(), "Invalid data type for 'Folder'");
+    }
+    EXPECT_EQ(FindWindowA(nullptr, win32_window_test::kCaption), nullptr);
+    // The error box that follows is captioned with the title the window had set.
+    EXPECT_EQ(main_window::win32::ApplicationTitle(), win32_window_test::kCaption);
+}
+
+TEST_F(WindowTest, SetsTheApplicationTitleToItsCaption) {
+    main_window::win32::SetApplicationTitle("korbo-ini-copier");
+    Open();
+    EXPECT_EQ(main_window::win32::ApplicationTitle(), win32_window_test::kCaption);
+    EXPECT_EQ(win32_window_test::Text(window->Handle()), win32_window_test::kCaption);
+}
+
+TEST_F(WindowTest, TheVersionFieldIsOnTheWindowColourWhileEnabledAndGreyWhenDisabled) {
+    MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    Open();
+    EXPECT_EQ(BackgroundOf(window->edtVersion), GetSysColor(COLOR_WINDOW));
+    // Without the file, nothing is selected and the field is disabled.
+    window.reset();
+    DeleteFileA(PathOf("KorboClient222.ini").c_str());
+    Open();
+    ASSERT_FALSE(IsWindowEnabled(window->edtVersion));
+    EXPECT_NE(BackgroundOf(window->edtVersion), GetSysColor(COLOR_WINDOW));
+}
+
+} // namespace
