@@ -33,15 +33,3 @@ private:
     HWND window_;
     bool seen_ = false;
 };
-
-// The program's message loop: IsDialogMessage gives Tab, Enter, Esc and the accelerators.
-inline int RunMessageLoop(HWND window) {
-    MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageA(window, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return static_cast<int>(message.wParam);
-}
