@@ -21,7 +21,7 @@ wait_until() {
 # start_xvfb FOLDER [DPI]: starts an Xvfb on a free display and exports DISPLAY; XVFB_PID is its process.
 start_xvfb() {
     local folder=$1 dpi=${2:-96}
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp 3>"$folder/display" >/dev/null 2>"$folder/xvfb.log" &
     # shellcheck disable=SC2034 # read by the scripts that source this file
     XVFB_PID=$!
     wait_until 30 "Xvfb to start" test -s "$folder/display"
