@@ -1,5 +1,7 @@
 #include "ConfirmBox.h"
 
+#include "MessageParams.h"
+
 #include <commctrl.h>
 
 namespace main_window::win32 {
@@ -45,7 +47,7 @@ private:
     static LRESULT CALLBACK OnActivate(int code, WPARAM wParam, LPARAM lParam) {
         const bool ours = code == HCBT_ACTIVATE && current_ != nullptr && current_->hook_ != nullptr;
         if (ours) {
-            auto* box = reinterpret_cast<HWND>(wParam);
+            auto* box = ParamAs<HWND>(wParam);
             SetWindowSubclass(box, CancelAnswersNo, kSubclassId, 0);
             EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
             SetDlgItemTextA(box, IDYES, "&Yes");

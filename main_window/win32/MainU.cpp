@@ -3,8 +3,11 @@
 #include "ConfirmBox.h"
 #include "ErrorDisplay.h"
 #include "MainForm.h"
+#include "MessageParams.h"
 #include "Resources.h"
+#include "WindowDC.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +15,7 @@
 using main_window::TResultLook;
 using main_window::TSwitchable;
 using main_window::win32::Guarded;
+using main_window::win32::ParamAs;
 namespace form = main_window::win32::form;
 
 namespace {
@@ -32,6 +36,20 @@ std::string WindowText(HWND window) {
     const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+// Up and Down in the version field step the up-down.
+LRESULT CALLBACK VersionKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR data) {
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+        auto* frmMain = ParamAs<TfrmMain*>(data);
+        Guarded(GetParent(edit), [frmMain, wParam] { frmMain->StepVersion(wParam == VK_UP ? 1 : -1); });
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(edit, VersionKeys, id);
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 // lblVersion shows its underlined V but leads nowhere: not reporting itself a static keeps the dialog
@@ -67,7 +85,7 @@ TKindClass ClassOf(form::TKind kind) {
     case form::TKind::Edit:
         return {WC_EDITA, focusable | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
     case form::TKind::UpDown:
-        return {UPDOWN_CLASSA, child | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS, 0};
+        return {UPDOWN_CLASSA, child, 0};
     case form::TKind::Button:
         return {WC_BUTTONA, focusable | BS_PUSHBUTTON, 0};
     case form::TKind::GroupBox:
@@ -77,9 +95,8 @@ TKindClass ClassOf(form::TKind kind) {
 }
 
 int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const main_window::win32::TWindowDC screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
@@ -117,13 +134,6 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
     rules_.Create();
 }
 
-TfrmMain::~TfrmMain() {
-    if (handle_) {
-        // Messages sent while the window goes away find no window object any more.
-        SetWindowLongPtrA(Handle(), DWLP_USER, 0);
-    }
-}
-
 int TfrmMain::Scale(int pixels) const {
     return MulDiv(pixels, dpi_, USER_DEFAULT_SCREEN_DPI);
 }
@@ -150,10 +160,9 @@ void TfrmMain::CreateControls() {
             // A drop-down list's window also holds its open list.
             place.bottom += Scale(form::kItemHeight) * form::kDropDownCount + 2;
         }
-        HWND window =
-            CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left, place.top,
-                            place.right - place.left, place.bottom - place.top, Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+        HWND window = CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left,
+                                      place.top, place.right - place.left, place.bottom - place.top, Handle(),
+                                      ParamAs<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         if (window == nullptr) {
             throw std::runtime_error("Cannot create the window");
         }
@@ -161,22 +170,21 @@ void TfrmMain::CreateControls() {
         this->*control.field = window;
         if (control.kind == form::TKind::Label) {
             // Labels take the size of their visible text, as the form's labels size themselves.
-            HDC dc = GetDC(window);
-            HGDIOBJ previous = SelectObject(dc, font_.get());
+            const main_window::win32::TWindowDC dc(window, font_.get());
             RECT text{};
-            DrawTextA(dc, control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
-            SelectObject(dc, previous);
-            ReleaseDC(window, dc);
+            DrawTextA(dc.Get(), control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
             SetWindowPos(window, nullptr, 0, 0, text.right, text.bottom,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     SetWindowSubclass(lblVersion, NoFocusControl, 1, 0);
 
+    // The up-down is bound to the version field by the window rather than as comctl32's buddy, which
+    // would go dead whenever the field is disabled: it keeps working on its own, writes its position into
+    // the field as a plain number, and takes the field's Up and Down keys. It never wraps around.
     SendMessageA(udVersion, UDM_SETRANGE32, form::kVersionMin, form::kVersionMax);
     SendMessageA(udVersion, UDM_SETPOS32, 0, form::kVersionStart);
-    // The edit already shows the position, so binding it reports no change.
-    SendMessageA(udVersion, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edtVersion), 0);
+    SetWindowSubclass(edtVersion, VersionKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     // The up-down takes a width of its own on creation; it keeps the form's.
     for (const form::TControl& control : form::kControls) {
         if (control.field == &TfrmMain::udVersion) {
@@ -249,7 +257,7 @@ INT_PTR CALLBACK TfrmMain::DialogProc(HWND window, UINT message, WPARAM wParam, 
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         return FALSE;
     }
-    auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* self = ParamAs<TfrmMain*>(GetWindowLongPtrA(window, DWLP_USER));
     return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
 }
 
@@ -259,10 +267,14 @@ INT_PTR TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<INT_PTR>(
-            ControlColour(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+        return reinterpret_cast<INT_PTR>(ControlColour(ParamAs<HWND>(lParam), ParamAs<HDC>(wParam)));
     case WM_CLOSE:
         Guarded(Handle(), [this] { btnCloseClick(); });
+        return TRUE;
+    case WM_VSCROLL:
+        if (ParamAs<HWND>(lParam) == udVersion) {
+            Guarded(Handle(), [this] { ShowVersion(); });
+        }
         return TRUE;
     default:
         return FALSE;
@@ -302,8 +314,22 @@ HBRUSH TfrmMain::ControlColour(HWND control, HDC dc) {
     return brush;
 }
 
+void TfrmMain::StepVersion(int delta) {
+    const auto position = static_cast<int>(SendMessageA(udVersion, UDM_GETPOS32, 0, 0));
+    SendMessageA(udVersion, UDM_SETPOS32, 0,
+                 std::clamp(position + delta, form::kVersionMin, form::kVersionMax));
+    ShowVersion();
+}
+
+void TfrmMain::ShowVersion() {
+    // Only a new value is a change of the version.
+    const std::string text = std::to_string(static_cast<int>(SendMessageA(udVersion, UDM_GETPOS32, 0, 0)));
+    if (text != WindowText(edtVersion)) {
+        SetWindowTextA(edtVersion, text.c_str());
+    }
+}
+
 void TfrmMain::btnCloseClick() {
-    SetWindowLongPtrA(Handle(), DWLP_USER, 0);
     handle_.reset();
     PostQuitMessage(0);
 }

@@ -22,7 +22,7 @@ public:
     // Creates the window hidden and runs the creation steps: sets the application title, shows the System
     // folder (or why it is missing) and fills the list. A registry failure escapes, for the caller to show.
     TfrmMain();
-    ~TfrmMain() override;
+    ~TfrmMain() override = default;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
 
@@ -52,6 +52,9 @@ public:
     HWND pnlResult = nullptr;
     HWND btnDelete = nullptr;
 
+    // Moves the up-down by `delta` within its limits and shows its position in the version field.
+    void StepVersion(int delta);
+
     // Closes the window; the program's message loop then ends with 0.
     void btnCloseClick();
     void edtVersionChange();
@@ -69,6 +72,7 @@ private:
     void CreateControls();
     void FitComboBox();
     void FocusFirstControl();
+    void ShowVersion();
 
     // The controls as the rules see them.
     std::string Caption() const override;
@@ -85,16 +89,22 @@ private:
     void SetEnabled(main_window::TSwitchable control, bool enabled) override;
     bool Confirm(const std::string& message) override;
 
+    // Messages sent while the window goes away find no window object any more, also when the
+    // constructor failed half-way.
     struct TWindowDestroyer {
-        void operator()(HWND window) const { DestroyWindow(window); }
+        void operator()(HWND window) const {
+            SetWindowLongPtrA(window, DWLP_USER, 0);
+            DestroyWindow(window);
+        }
     };
     struct TObjectDeleter {
         void operator()(void* object) const { DeleteObject(object); }
     };
 
-    std::unique_ptr<HWND__, TWindowDestroyer> handle_;
+    // The font and the brush outlive the window that uses them.
     std::unique_ptr<HFONT__, TObjectDeleter> font_;
     std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
+    std::unique_ptr<HWND__, TWindowDestroyer> handle_;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;
     // pnlResult's colour, which a static control cannot hold itself.
     main_window::TResultLook resultLook_ = main_window::TResultLook::Pending;

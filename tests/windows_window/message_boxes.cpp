@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "MessageParams.h"
+
 #include <array>
 
 namespace win32_window_test {
@@ -46,7 +48,7 @@ TShownBox ReadBox(HWND box) {
             shown.buttons.push_back(Text(child));
 
         } else if ((style & SS_TYPEMASK) == SS_ICON) {
-            shown.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+            shown.icon = main_window::win32::ParamAs<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
         } else if (shown.text.empty()) {
             shown.text = Text(child);
         }
@@ -69,8 +71,9 @@ TMessageBoxes::~TMessageBoxes() {
 
 LRESULT CALLBACK TMessageBoxes::OnActivate(int code, WPARAM wParam, LPARAM lParam) {
     const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
-    if (code == HCBT_ACTIVATE && current != nullptr && IsMessageBox(reinterpret_cast<HWND>(wParam))) {
-        current->Record(reinterpret_cast<HWND>(wParam));
+    if (code == HCBT_ACTIVATE && current != nullptr &&
+        IsMessageBox(main_window::win32::ParamAs<HWND>(wParam))) {
+        current->Record(main_window::win32::ParamAs<HWND>(wParam));
     }
     return next;
 }

@@ -1,9 +1,11 @@
+#include "MessageParams.h"
 #include "Resources.h"
 #include "message_boxes.h"
 #include "window_fixture.h"
 
 #include <array>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,7 +61,7 @@ public:
             [&search] {
                 EnumWindows(
                     [](HWND window, LPARAM data) {
-                        auto& wanted = *reinterpret_cast<Search*>(data);
+                        auto& wanted = *main_window::win32::ParamAs<Search*>(data);
                         DWORD owner = 0;
                         GetWindowThreadProcessId(window, &owner);
                         if (owner == wanted.process && IsWindowVisible(window) &&
@@ -120,10 +122,10 @@ TEST_P(ProgramEnd, EndsWithZero) {
     AddFile("KorboClient222.ini");
     TProgram program;
     ASSERT_TRUE(program.Started()) << ProgramPath();
-    HWND window = program.WaitForWindow(kCaption);
-    ASSERT_NE(window, nullptr) << "no window";
-    EXPECT_EQ(Text(GetDlgItem(window, IDCANCEL)), "Close");
-    GetParam().end(window);
+    HWND frmMain = program.WaitForWindow(kCaption);
+    ASSERT_NE(frmMain, nullptr) << "no window";
+    EXPECT_EQ(Text(GetDlgItem(frmMain, IDCANCEL)), "Close");
+    GetParam().end(frmMain);
     EXPECT_EQ(program.ExitCode(), 0U);
 }
 
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndRow{"TitleBarClose", [](HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }},
                       EndRow{"SystemMenuClose",
                              [](HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 std::string VersionString(const std::vector<char>& info, const char* name) {
     char* value = nullptr;
@@ -148,22 +150,23 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
 }
 
 TEST(Program, CarriesItsIconInEverySize) {
-    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const std::unique_ptr<HINSTANCE__, decltype(&FreeLibrary)> program(
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), &FreeLibrary);
     ASSERT_NE(program, nullptr) << ProgramPath();
     for (const int size : {16, 32, 48, 256}) {
-        HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(KORBO_ICON), IMAGE_ICON, size, size, 0);
-        EXPECT_NE(icon, nullptr) << size;
+        const std::unique_ptr<HICON__, decltype(&DestroyIcon)> icon(
+            static_cast<HICON>(
+                LoadImageA(program.get(), MAKEINTRESOURCEA(KORBO_ICON), IMAGE_ICON, size, size, 0)),
+            &DestroyIcon);
+        ASSERT_NE(icon, nullptr) << size;
         ICONINFO info{};
-        if (icon != nullptr && GetIconInfo(static_cast<HICON>(icon), &info)) {
-            BITMAP colour{};
-            GetObjectA(info.hbmColor, sizeof colour, &colour);
-            EXPECT_EQ(colour.bmWidth, size);
-            DeleteObject(info.hbmColor);
-            DeleteObject(info.hbmMask);
-        }
-        DestroyIcon(static_cast<HICON>(icon));
+        ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+        const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> colour(info.hbmColor, &DeleteObject);
+        const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> mask(info.hbmMask, &DeleteObject);
+        BITMAP bitmap{};
+        GetObjectA(colour.get(), sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
     }
-    FreeLibrary(program);
 }
 
 TEST(Program, CarriesItsVersionAndNameForExplorer) {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyTo223,
                                            CopyRow{"EscKeepsTheTarget", true, TAnswer::Esc, false},
                                            CopyRow{"ClosingTheBoxKeepsTheTarget", true, TAnswer::Close,
                                                    false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, CopyingTwiceAppendsCreatedTwice) {
     MakeSystemFolder();
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Remove223,
                                            RemoveRow{"EscKeeps", false, TAnswer::Esc, false},
                                            RemoveRow{"ClosingTheBoxKeeps", false, TAnswer::Close, false},
                                            RemoveRow{"ReadOnlyFileStaysSilently", true, TAnswer::Yes, false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, RemovingTheLastFileEmptiesTheListAndDisablesTheCommands) {
     MakeSystemFolder();
@@ -233,6 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {win32_test::RegValue{"Folder", REG_DWORD, std::string("\5\0\0\0", 4)}});
                         },
                         "Invalid data type for 'Folder'"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "WindowDC.h"
+
 #include <array>
 #include <commctrl.h>
 #include <stdexcept>
@@ -113,19 +115,20 @@ void WindowTest::Pump() {
     }
 }
 
-void WindowTest::Press(WORD key, std::initializer_list<WORD> modifiers, bool extended) {
+void WindowTest::Press(WORD vk, std::initializer_list<WORD> modifiers, bool extended) {
     std::vector<INPUT> inputs;
     for (const WORD modifier : modifiers) {
         inputs.push_back(KeyInput(modifier, false, false));
     }
-    inputs.push_back(KeyInput(key, false, extended));
-    inputs.push_back(KeyInput(key, true, extended));
+    inputs.push_back(KeyInput(vk, false, extended));
+    inputs.push_back(KeyInput(vk, true, extended));
     for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
         inputs.push_back(KeyInput(*modifier, true, false));
     }
-    awaitedKey = modifiers.size() == 0 ? key : *modifiers.begin();
+    awaitedKey = modifiers.size() == 0 ? vk : *modifiers.begin();
     keyReleased = false;
-    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId());
+    const std::unique_ptr<HHOOK__, decltype(&UnhookWindowsHookEx)> hook(
+        SetWindowsHookExA(WH_KEYBOARD, OnKey, nullptr, GetCurrentThreadId()), &UnhookWindowsHookEx);
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
     const ULONGLONG deadline = GetTickCount64() + 5000;
     // A window that closes on the key takes no further keys: its release goes elsewhere.
@@ -137,7 +140,6 @@ void WindowTest::Press(WORD key, std::initializer_list<WORD> modifiers, bool ext
         }
     }
     Pump();
-    UnhookWindowsHookEx(hook);
     ASSERT_TRUE(handled()) << "the keys never arrived";
 }
 
@@ -169,7 +171,17 @@ void WindowTest::Click(HWND button) {
 }
 
 void WindowTest::SetVersion(int version) {
-    SendMessageA(window->udVersion, UDM_SETPOS32, 0, version);
+    // Set one below, then one click on the upper arrow.
+    SendMessageA(window->udVersion, UDM_SETPOS32, 0, version - 1);
+    ClickArrow(true);
+}
+
+void WindowTest::ClickArrow(bool up) {
+    RECT area{};
+    GetClientRect(window->udVersion, &area);
+    const LPARAM point = MAKELPARAM(area.right / 2, up ? area.bottom / 4 : area.bottom * 3 / 4);
+    PostMessageA(window->udVersion, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageA(window->udVersion, WM_LBUTTONUP, 0, point);
     Pump();
 }
 
@@ -192,16 +204,14 @@ int WindowTest::Selection() const {
 COLORREF WindowTest::BackgroundOf(HWND control) const {
     RECT area{};
     GetClientRect(control, &area);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    PrintWindow(control, memory, PW_CLIENTONLY);
-    const COLORREF colour = GetPixel(memory, area.right - 3, area.bottom / 2);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const main_window::win32::TWindowDC screen(nullptr);
+    const std::unique_ptr<HDC__, decltype(&DeleteDC)> memory(CreateCompatibleDC(screen.Get()), &DeleteDC);
+    const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> bitmap(
+        CreateCompatibleBitmap(screen.Get(), area.right, area.bottom), &DeleteObject);
+    HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+    PrintWindow(control, memory.get(), PW_CLIENTONLY);
+    const COLORREF colour = GetPixel(memory.get(), area.right - 3, area.bottom / 2);
+    SelectObject(memory.get(), previous);
     return colour;
 }
 

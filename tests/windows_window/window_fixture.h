@@ -54,13 +54,15 @@ public:
 
     // Real keys through SendInput (modifiers held around the key), handled through the window's loop
     // step until the last key is released.
-    void Press(WORD key, std::initializer_list<WORD> modifiers = {}, bool extended = false);
+    void Press(WORD vk, std::initializer_list<WORD> modifiers = {}, bool extended = false);
     void FocusOn(HWND control);
     // The name of the control that has the focus ("" when none of the form's).
     std::string FocusName() const;
     void Click(HWND button);
-    // Sets the up-down's position, which writes it into the version field.
+    // Turns the version to `version` with a click on the up-down's upper arrow.
     void SetVersion(int version);
+    // A click on the up-down's upper or lower arrow.
+    void ClickArrow(bool up);
 
     std::vector<std::string> Items() const;
     int Selection() const;

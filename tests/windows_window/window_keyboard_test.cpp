@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                false, false},
         KeyRow{"EscCloses", true, &TfrmMain::cmbINIFiles, VK_ESCAPE, 0, false, false, false, true},
         KeyRow{"EscOnCopyCloses", true, &TfrmMain::btnCopy, VK_ESCAPE, 0, false, false, false, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, EscClosesWhenEveryOtherControlIsDisabled) {
     Open();
@@ -109,7 +109,7 @@ TEST_P(Closing, EndsTheLoopWithZero) {
 INSTANTIATE_TEST_SUITE_P(Rows, Closing,
                          ::testing::Values(CloseRow{"TitleBarCloseButton", WM_CLOSE, 0},
                                            CloseRow{"SystemMenuClose", WM_SYSCOMMAND, SC_CLOSE}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, CloseButtonEndsTheLoopWithZero) {
     Open();
@@ -210,7 +210,44 @@ INSTANTIATE_TEST_SUITE_P(Rows, Spinner,
                                            SpinRow{"DownStopsAt220", 221, VK_DOWN, 3, 220},
                                            SpinRow{"UpStopsAt500", 499, VK_UP, 3, 500},
                                            SpinRow{"NoThousandsSeparatorNorWrap", 500, VK_UP, 1, 500}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
+
+struct ArrowRow {
+    const char* name;
+    bool withFile; // without a file the version field is disabled
+    int start;
+    bool up;
+    int shown;
+};
+
+void PrintTo(const ArrowRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Arrows : public WindowTest, public ::testing::WithParamInterface<ArrowRow> {};
+
+TEST_P(Arrows, StepTheVersionAlsoWhileTheFieldIsDisabled) {
+    const ArrowRow& row = GetParam();
+    MakeSystemFolder();
+    if (row.withFile) {
+        AddFile("KorboClient222.ini");
+    }
+    Open();
+    ASSERT_EQ(IsWindowEnabled(window->edtVersion) != FALSE, row.withFile);
+    SendMessageA(window->udVersion, UDM_SETPOS32, 0, row.start);
+    ClickArrow(row.up);
+    const std::string version = std::to_string(row.shown);
+    EXPECT_EQ(Text(window->edtVersion), version);
+    EXPECT_EQ(Text(window->pnlResult), " KorboClient" + version + ".ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Arrows,
+                         ::testing::Values(ArrowRow{"UpWithTheFieldEnabled", true, 222, true, 223},
+                                           ArrowRow{"DownWithTheFieldEnabled", true, 222, false, 221},
+                                           ArrowRow{"UpWithTheFieldDisabled", false, 222, true, 223},
+                                           ArrowRow{"UpStopsAt500", true, 500, true, 500},
+                                           ArrowRow{"DownStopsAt220", false, 220, false, 220}),
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, TheVersionFieldTakesNoTyping) {
     MakeSystemFolder();

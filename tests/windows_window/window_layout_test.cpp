@@ -1,9 +1,12 @@
+#include "MessageParams.h"
+#include "WindowDC.h"
 #include "window_fixture.h"
 
 #include <array>
 #include <commctrl.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +48,10 @@ const std::vector<ControlRow> kForm = {
 
 // The size of `text` in the control's font, its accelerator's ampersand drawn as an underline.
 SIZE TextSize(HWND control, const std::string& text) {
-    HDC dc = GetDC(control);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const main_window::win32::TWindowDC dc(
+        control, main_window::win32::ParamAs<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     RECT area{};
-    DrawTextA(dc, text.c_str(), -1, &area, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
+    DrawTextA(dc.Get(), text.c_str(), -1, &area, DT_CALCRECT | DT_SINGLELINE);
     return {area.right, area.bottom};
 }
 
@@ -113,19 +114,16 @@ TEST_F(WindowTest, LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped) {
 
     // The font: MS Sans Serif at 8 points, and the face really drawn is that one.
     LOGFONTA font{};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)), sizeof font,
-               &font);
+    GetObjectA(main_window::win32::ParamAs<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)),
+               sizeof font, &font);
     EXPECT_EQ(font.lfHeight, -MulDiv(8, dpi, 72));
     EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
-    HDC dc = GetDC(window->pnlResult);
-    HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window->pnlResult, WM_GETFONT, 0, 0)));
+    const main_window::win32::TWindowDC dc(window->pnlResult, main_window::win32::ParamAs<HFONT>(SendMessageA(
+                                                                  window->pnlResult, WM_GETFONT, 0, 0)));
     std::array<char, LF_FACESIZE> face{};
-    GetTextFaceA(dc, static_cast<int>(face.size()), face.data());
+    GetTextFaceA(dc.Get(), static_cast<int>(face.size()), face.data());
     TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(window->pnlResult, dc);
+    GetTextMetricsA(dc.Get(), &metrics);
     EXPECT_STREQ(face.data(), "MS Sans Serif") << "the font is not installed in the prefix";
     if (dpi == USER_DEFAULT_SCREEN_DPI) {
         EXPECT_EQ(metrics.tmHeight, 13);
@@ -157,44 +155,85 @@ TEST_F(WindowTest, IsAFixedFrameWithMinimiseButNoMaximiseCentredOnTheDesktop) {
     EXPECT_EQ(restored.bottom - restored.top, frame.bottom - frame.top);
 }
 
-TEST_F(WindowTest, TheUpDownIsBoundToTheVersionFieldInItsOwnPlace) {
+TEST_F(WindowTest, TheUpDownHasTheVersionRangeAndTheFieldIsAReadOnlyEditBesideIt) {
     Open();
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(window->udVersion, UDM_GETBUDDY, 0, 0)),
-              window->edtVersion);
     int low = 0;
     int high = 0;
     SendMessageA(window->udVersion, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
                  reinterpret_cast<LPARAM>(&high));
     EXPECT_EQ(low, 220);
     EXPECT_EQ(high, 500);
+    EXPECT_EQ(SendMessageA(window->udVersion, UDM_GETPOS32, 0, 0), 222);
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(window->udVersion, GWL_STYLE));
-    EXPECT_EQ(style & (UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS),
-              static_cast<DWORD>(UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS));
-    EXPECT_EQ(style & (UDS_WRAP | UDS_ALIGNLEFT | UDS_ALIGNRIGHT), 0U);
+    EXPECT_EQ(style & (UDS_WRAP | UDS_ALIGNLEFT | UDS_ALIGNRIGHT | UDS_HORZ), 0U);
     EXPECT_NE(GetWindowLongPtrA(window->edtVersion, GWL_STYLE) & ES_READONLY, 0);
     EXPECT_EQ(GetWindowLongPtrA(window->cmbINIFiles, GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
 }
+
+// Sets HKEY_CURRENT_USER\Control Panel\Desktop value LogPixels, where Wine reads the DPI, for the
+// processes started meanwhile; puts back what was there.
+class TLogPixels {
+public:
+    explicit TLogPixels(DWORD dpi) {
+        HKEY desktop = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ | KEY_WRITE, &desktop) !=
+            ERROR_SUCCESS) {
+            return;
+        }
+        desktop_.reset(desktop);
+        DWORD size = sizeof saved_;
+        hadValue_ = RegQueryValueExA(desktop, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&saved_),
+                                     &size) == ERROR_SUCCESS;
+        set_ = RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                              sizeof dpi) == ERROR_SUCCESS;
+    }
+    ~TLogPixels() {
+        if (!desktop_) {
+            return;
+        }
+        if (hadValue_) {
+            RegSetValueExA(desktop_.get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved_),
+                           sizeof saved_);
+        } else {
+            RegDeleteValueA(desktop_.get(), "LogPixels");
+        }
+    }
+    TLogPixels(const TLogPixels&) = delete;
+    TLogPixels& operator=(const TLogPixels&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    std::unique_ptr<HKEY__, decltype(&RegCloseKey)> desktop_{nullptr, &RegCloseKey};
+    DWORD saved_ = 0;
+    bool hadValue_ = false;
+    bool set_ = false;
+};
 
 // Wine reads the DPI when a process starts: a child run of the layout test, with LogPixels at 192.
 TEST(HighDpi, TheLayoutScalesAt192Dpi) {
     if (ExpectedDpi() != USER_DEFAULT_SCREEN_DPI) {
         GTEST_SKIP() << "this is the child run";
     }
-    HKEY desktop = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ | KEY_WRITE, &desktop),
-              ERROR_SUCCESS);
-    DWORD saved = 0;
-    DWORD size = sizeof saved;
-    const bool hadValue = RegQueryValueExA(desktop, "LogPixels", nullptr, nullptr,
-                                           reinterpret_cast<BYTE*>(&saved), &size) == ERROR_SUCCESS;
-    const DWORD dpi = 192;
-    RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    const TLogPixels logPixels(192);
+    ASSERT_TRUE(logPixels.Set());
 
+    // The child runs exactly this test; a filter that matched none would pass.
+    const char* const suite = "WindowTest";
+    const char* const layout = "LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped";
+    bool found = false;
+    const auto& tests = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+        const auto& testSuite = *tests.GetTestSuite(i);
+        for (int j = 0; j < testSuite.total_test_count(); ++j) {
+            found = found || (std::string(testSuite.name()) == suite &&
+                              std::string(testSuite.GetTestInfo(j)->name()) == layout);
+        }
+    }
+    ASSERT_TRUE(found);
     std::array<char, MAX_PATH> self{};
     GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    std::string command =
-        "\"" + std::string(self.data()) +
-        "\" --gtest_filter=WindowTest.LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped";
+    std::string command = "\"" + std::string(self.data()) + "\" --gtest_filter=" + suite + "." + layout;
     SetEnvironmentVariableA("KORBO_EXPECTED_DPI", "192");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -209,13 +248,6 @@ TEST(HighDpi, TheLayoutScalesAt192Dpi) {
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
     }
-    if (hadValue) {
-        RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved),
-                       sizeof saved);
-    } else {
-        RegDeleteValueA(desktop, "LogPixels");
-    }
-    RegCloseKey(desktop);
     ASSERT_TRUE(started);
     EXPECT_EQ(exitCode, 0U) << "the layout test failed at 192 dpi (its output is above)";
 }

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"KorboClient230.ini", "korboclient225.ini", "KorboClient222.ini"},
                                true,
                                "cmbINIFiles"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, AFolderValueThatIsNoStringFailsTheCreationAndLeavesNoWindow) {
     key.Write(KEY_WOW64_32KEY, {win32_test::RegValue{"Folder", REG_DWORD, std::string("\x05\0\0\0", 4)}});
