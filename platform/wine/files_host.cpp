@@ -28,12 +28,13 @@ using wine::UniqueDir;
 // the copying, bound reading a large file into fresh memory, most of all on a virtual machine. Only
 // advice: where the kernel declines, nothing changes.
 void AdviseHugePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} * 1024 * 1024;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
     if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        // An offset into the buffer rather than a pointer made from an integer.
+        madvise(data + (first - start), last - first, MADV_HUGEPAGE);
     }
 }
 
