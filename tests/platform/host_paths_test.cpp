@@ -1,5 +1,5 @@
 #include "temp_prefix.h"
-#include "wine/wine_prefix.h"
+#include "wine_prefix.h"
 
 #include <algorithm>
 #include <filesystem>

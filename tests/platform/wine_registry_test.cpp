@@ -1,7 +1,8 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
+#include "registry_view.h"
 #include "temp_prefix.h"
-#include "wine/wine_registry_file.h"
+#include "wine_registry_file.h"
 
 #include <algorithm>
 #include <cstdint>
