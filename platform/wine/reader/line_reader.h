@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
-// A registry file as Wine splits it into lines, and a cursor over one line.
+// A registry file as Wine splits it into lines, and a cursor over one line. All inline: splitting lines is
+// the scan's inner loop.
 namespace platform::wine {
 
 // As isspace() in the C locale.
@@ -74,7 +76,6 @@ public:
     explicit LineReader(std::string_view text) : window_(text) {}
     explicit LineReader(const ByteSource& source) : source_(&source), buffer_(kReadSize) {}
 
-    // Defined here, as it runs once a line: the scan's inner loop.
     bool Next(Cursor& line) {
         std::size_t searched = 0;
         for (;;) {
@@ -116,7 +117,21 @@ private:
 
     // Keeps the unread bytes, at the front of the buffer (grown when they fill it), and appends what the
     // source hands out next; false once the source has nothing more.
-    bool Refill();
+    bool Refill() {
+        if (source_ == nullptr || ended_) {
+            return false;
+        }
+        if (!window_.empty()) {
+            std::memmove(buffer_.data(), window_.data(), window_.size());
+        }
+        if (window_.size() == buffer_.size()) {
+            buffer_.resize(buffer_.size() * 2);
+        }
+        const std::size_t count = (*source_)(std::span<char>(buffer_).subspan(window_.size()));
+        ended_ = count == 0;
+        window_ = std::string_view(buffer_.data(), window_.size() + count);
+        return !ended_;
+    }
 
     std::string_view window_; // read, not yet handed out
     const ByteSource* source_ = nullptr;
