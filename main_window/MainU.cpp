@@ -111,7 +111,9 @@ void TfrmMain::btnCloseClick() {
 }
 
 void TfrmMain::edtVersionChange() {
-    pnlResult->setText(FromAnsi(" " + GetTargetFileName()));
+    // The blank is added to the decoded text: GCC 12 takes " " + std::string&& for an overlapping copy
+    // (-Wrestrict, in the release build).
+    pnlResult->setText(QLatin1Char(' ') + FromAnsi(GetTargetFileName()));
     pnlResult->setColor(pnlResult->buttonFace());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-// ASCII case folding, as Windows and Wine apply it to the names this program compares: paths, file names and
-// registry key names. Letters beyond ASCII keep their case.
+// Case folding for the names this program compares: paths, file names, registry keys and values. Windows
+// and Wine fold all of Unicode; ASCII is enough for the names looked up here, so other letters keep their
+// case.
 namespace platform::wine {
 
 template <typename Char> constexpr Char AsciiLower(Char c) {
