@@ -113,12 +113,47 @@ std::size_t ReservedSize(std::size_t sourceSize) {
     return sourceSize + sourceSize / 16 + 64;
 }
 
-// RewriteText for a text that the caller hands over. The copy is built over the text's own bytes for as
-// long as it does not overtake the part not yet read, which holds for the usual file (CR LF breaks, a
-// version as long as the old one): a large file is then held once, not twice, and the lines that stay
-// as they are are not even moved. From the first line that would overtake it, the rest goes to a new
-// text as in RewriteText.
-std::string RewriteOwnText(std::string text, std::string_view versionText) {
+} // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    ForEachLine(BeforeNul(text), [&](std::string_view line, std::size_t) { lines.push_back(line); });
+    return lines;
+}
+
+bool IsClientSectionHeader(std::string_view line, bool firstLine) {
+    return !HeaderPart(line, firstLine).empty();
+}
+
+std::string RewriteLine(std::string_view line, std::string_view versionText, bool firstLine) {
+    std::string out;
+    AppendRewrittenLine(out, line, versionText, firstLine);
+    return out;
+}
+
+std::string RewriteText(std::string_view source, std::string_view versionText) {
+    source = BeforeNul(source);
+    std::string out;
+    out.reserve(ReservedSize(source.size()));
+    // Lines that stay as they are go out in runs, one append per run.
+    const char* run = source.data();
+    bool firstLine = true;
+    ForEachLine(source, [&](std::string_view line, std::size_t breakLength) {
+        const bool header = IsHeaderLine(line, firstLine);
+        if (!StaysAsItIs(header, breakLength)) {
+            run = AppendUpToChangedLine(out, run, line, breakLength, header, versionText, firstLine);
+        }
+        firstLine = false;
+    });
+    out.append(run, source.data() + source.size());
+    return out;
+}
+
+// The copy is built over the text's own bytes for as long as it does not overtake the part not yet read,
+// which holds for the usual file (CR LF breaks, a version as long as the old one): a large file is then held
+// once, not twice, and the lines that stay as they are are not even moved. From the first line that would
+// overtake it, the rest goes to a new text as in RewriteText.
+std::string RewriteTextInPlace(std::string text, std::string_view versionText) {
     const std::string_view source = BeforeNul(text);
     char* const base = text.data();
     std::size_t written = 0;   // the copy so far is text[0, written)
@@ -162,45 +197,9 @@ std::string RewriteOwnText(std::string text, std::string_view versionText) {
     return text;
 }
 
-} // namespace
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    ForEachLine(BeforeNul(text), [&](std::string_view line, std::size_t) { lines.push_back(line); });
-    return lines;
-}
-
-bool IsClientSectionHeader(std::string_view line, bool firstLine) {
-    return !HeaderPart(line, firstLine).empty();
-}
-
-std::string RewriteLine(std::string_view line, std::string_view versionText, bool firstLine) {
-    std::string out;
-    AppendRewrittenLine(out, line, versionText, firstLine);
-    return out;
-}
-
-std::string RewriteText(std::string_view source, std::string_view versionText) {
-    source = BeforeNul(source);
-    std::string out;
-    out.reserve(ReservedSize(source.size()));
-    // Lines that stay as they are go out in runs, one append per run.
-    const char* run = source.data();
-    bool firstLine = true;
-    ForEachLine(source, [&](std::string_view line, std::size_t breakLength) {
-        const bool header = IsHeaderLine(line, firstLine);
-        if (!StaysAsItIs(header, breakLength)) {
-            run = AppendUpToChangedLine(out, run, line, breakLength, header, versionText, firstLine);
-        }
-        firstLine = false;
-    });
-    out.append(run, source.data() + source.size());
-    return out;
-}
-
 bool CopyClientFile(const std::string& sourcePath, const std::string& targetPath,
                     const std::string& versionText) {
-    const std::string text = RewriteOwnText(platform::ReadFileContents(sourcePath), versionText);
+    const std::string text = RewriteTextInPlace(platform::ReadFileContents(sourcePath), versionText);
     platform::ReplaceFileContents(targetPath, text);
     return true;
 }

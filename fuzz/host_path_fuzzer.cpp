@@ -1,7 +1,7 @@
 // The Windows-to-host path mapper on any text, against a small prefix made once per run: ".." never climbs
 // above a drive's root, and for every drive but z: the result stays inside the folder the drive stands for.
 #include "fuzz_check.h"
-#include "wine/wine_prefix.h"
+#include "wine_prefix.h"
 
 #include <cstddef>
 #include <cstdint>

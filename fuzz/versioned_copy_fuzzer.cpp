@@ -1,6 +1,7 @@
 // The text rules of the versioned copy on any bytes: besides not crashing, the output must be the rewritten
 // lines joined with CR LF, split back into the same lines, leave every non-header line alone, and be a fixed
-// point of a second rewrite to the same version.
+// point of a second rewrite to the same version. The rewrite in place that the copy runs must give the same
+// bytes for every version length.
 #include "client_files/versioned_copy.h"
 #include "fuzz_check.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::string_view kHeaderPrefix = "[KorboClient";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLongestVersion = 8; // longer than any version the seeds hold
 
 // Versions come from digits only: a "." or "]" in the version would end it early on the second rewrite, and
 // the version field never holds either.
@@ -91,5 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Require(client_files::RewriteText(output, version) == output, "a second rewrite changes nothing");
+
+    // Versions shorter than, as long as and longer than those in the text, so that the rewrite in place both
+    // fits in front of the unread text and spills over into a new buffer.
+    Require(client_files::RewriteTextInPlace(std::string(source), version) == output,
+            "the rewrite in place gives the same bytes");
+    for (std::size_t length = 0; length <= kLongestVersion; ++length) {
+        const std::string other(length, '7');
+        Require(client_files::RewriteTextInPlace(std::string(source), other) ==
+                    client_files::RewriteText(source, other),
+                "the rewrite in place gives the same bytes for a version of any length");
+    }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The name matcher behind FindFiles, against glibc's fnmatch as the reference: '*' any run, '?' any one
 // character, ASCII letters ignoring case, and every other character (also '[' and '\') plain.
 #include "fuzz_check.h"
-#include "wine/wildcard.h"
+#include "wildcard.h"
 
 #include <cstddef>
 #include <cstdint>

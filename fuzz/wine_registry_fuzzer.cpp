@@ -3,7 +3,8 @@
 // for several keys finds what separate passes find, reading the file in short pieces finds what reading it
 // whole finds, and a found string converts to clean UTF-8.
 #include "fuzz_check.h"
-#include "wine/wine_registry_file.h"
+#include "registry_view.h"
+#include "wine_registry_file.h"
 
 #include <algorithm>
 #include <array>

@@ -21,7 +21,11 @@ void TMainRules::Create() {
 }
 
 void TMainRules::edtVersionChange() {
-    controls_.SetResult(" " + GetTargetFileName(), TResultLook::Pending);
+    // Appended rather than " " + GetTargetFileName(): GCC 12 takes that for an overlapping copy at -O2
+    // (-Wrestrict).
+    std::string caption = " ";
+    caption += GetTargetFileName();
+    controls_.SetResult(caption, TResultLook::Pending);
 }
 
 void TMainRules::btnCopyClick() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <fstream>
 #include <stdexcept>
 
 namespace bench_data {
@@ -116,10 +116,6 @@ void AppendTailKeys(std::string& out, Sequence& random, std::uint64_t index) {
     AppendNumber(out, random.Below(3), "\"Type\"=dword:%08llx\n\n");
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string TempFolder(const char* stem) {
     std::string pattern = (fs::temp_directory_path() / stem).string() + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -194,19 +190,19 @@ void FillClientFolder(const fs::path& folder, std::size_t count) {
         const std::size_t number = count % 7919 == 0 ? i : i * 7919 % count;
         AppendNumber(name, 220 + number, "%llu.ini");
         const fs::path file = folder / name;
-        if (!std::unique_ptr<std::FILE, FileCloser>(std::fopen(file.c_str(), "wb"))) {
+        if (!std::ofstream(file, std::ios::binary)) {
             throw std::runtime_error("cannot create " + file.string());
         }
     }
 }
 
 void WriteFile(const fs::path& file, std::string_view bytes) {
-    const std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
+    std::ofstream out(file, std::ios::binary);
     if (!out) {
         throw std::runtime_error("cannot create " + file.string());
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
-        std::fflush(out.get()) != 0) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
         throw std::runtime_error("cannot write " + file.string());
     }
 }

@@ -32,7 +32,7 @@ private:
 // The game's classic installer is 32-bit, so its key lives in the 32-bit view; newer 64-bit installs
 // write the 64-bit view. On 32-bit Windows both flags are ignored and name the same key.
 bool OpenInstallKey(const std::string& keyPath, KeyHandle& key) {
-    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    for (const REGSAM view : {REGSAM{KEY_WOW64_32KEY}, REGSAM{KEY_WOW64_64KEY}}) {
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, key.Out()) ==
             ERROR_SUCCESS) {
             return true;

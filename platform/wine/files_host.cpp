@@ -1,3 +1,4 @@
+#include "ascii_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "posix_handles.h"
@@ -28,22 +29,19 @@ using wine::UniqueDir;
 // the copying, bound reading a large file into fresh memory, most of all on a virtual machine. Only
 // advice: where the kernel declines, nothing changes.
 void AdviseHugePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} * 1024 * 1024;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
     if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        // An offset into the buffer rather than a pointer made from an integer.
+        madvise(data + (first - start), last - first, MADV_HUGEPAGE);
     }
 }
 
 // Every operation maps its Windows path the same way, through the current prefix.
 std::string HostPath(std::string_view windowsPath) {
     return wine::ToHostPath(windowsPath, wine::PrefixPath());
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Wine shows a file without any write bit as read-only, whoever runs the program.
@@ -146,32 +144,6 @@ std::string FollowLinks(std::string path) {
 
 } // namespace
 
-bool wine::MatchesWildcard(std::string_view name, std::string_view pattern) {
-    std::size_t n = 0;
-    std::size_t p = 0;
-    std::size_t starAt = std::string_view::npos;
-    std::size_t resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starAt != std::string_view::npos) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
-
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     const std::string host = HostPath(folder);
@@ -196,8 +168,8 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const auto left = static_cast<unsigned char>(AsciiLower(a[i]));
-        const auto right = static_cast<unsigned char>(AsciiLower(b[i]));
+        const auto left = static_cast<unsigned char>(wine::AsciiLower(a[i]));
+        const auto right = static_cast<unsigned char>(wine::AsciiLower(b[i]));
         if (left != right) {
             return left < right ? -1 : 1;
         }

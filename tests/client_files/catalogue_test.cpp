@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"KorboClient222.ini"},
                                 {"KorboClientOld.ini"},
                                 {"KorboClientOld.ini", "KorboClient222.ini"}}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ListingCase>& row) { return row.param.name; });
 
 TEST(ListClientFilesEdgeTest, NoSystemPathOrMissingFolderGivesEmptyList) {
     test_support::TempPrefix prefix;

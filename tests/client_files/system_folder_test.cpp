@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"ExpandStringStaysUnexpanded",
                                std::string(kGameKey) + "\"Folder\"=str(2):\"%GAMES%\\\\UT\"\n", "%GAMES%\\UT",
                                "%GAMES%\\UT\\System"}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FolderCase>& row) { return row.param.name; });
 
 TEST(SystemFolderErrorTest, NumberValueRaisesInvalidDataType) {
     test_support::TempPrefix prefix;

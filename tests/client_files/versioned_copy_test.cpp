@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(TextRules, SplitLinesTest,
                                          SplitCase{"CrCrLfIsTwoBreaks", "a\r\r\nb", {"a", "", "b"}},
                                          SplitCase{"TextEndsAtNul", "a\nb\0c\nd"s, {"a", "b"}},
                                          SplitCase{"NulFirstGivesNothing", "\0abc"s, {}}),
-                         [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SplitCase>& row) { return row.param.name; });
 
 struct RewriteCase {
     const char* name;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"ByteOrderMarkOnlyCountsOnFirstLine", "\xEF\xBB\xBF[KorboClient222.X]", false,
                     "\xEF\xBB\xBF[KorboClient222.X]"},
         RewriteCase{"OtherBytesKept", "[KorboClient222.\xE9t\xE9]", false, "[KorboClient223.\xE9t\xE9]"}),
-    [](const testing::TestParamInfo<RewriteCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RewriteCase>& row) { return row.param.name; });
 
 // File-level behaviour through the real file system of a throwaway prefix.
 class CopyClientFileTest : public testing::Test {
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // ... and once the copy would overtake the unread part, it continues elsewhere.
                     CopyCase{"GrowingLinesAfterShorterHeader", "[KorboClient1000.A]\r\nx=1\ny=2\nz=3\r\n",
                              "[KorboClient223.A]\r\nx=1\r\ny=2\r\nz=3\r\n"}),
-    [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CopyCase>& row) { return row.param.name; });
 
 TEST_F(CopyClientFileTest, CopyOntoItselfRewritesInPlace) {
     test_support::WriteBytes(Host("KorboClient222.ini"), "  [KorboClient222.A]\nx=[KorboClient222.B]\n");

@@ -171,6 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                   kSystem + "KorboClient222.ini", kSystem + "KorboClient223.ini",
                   Outcome::Threw("EFCreateError", "Cannot create file C:\\UT\\System\\KorboClient223.ini"),
                   Injected::Nothing}),
-    [](const testing::TestParamInfo<CopyFault>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CopyFault>& row) { return row.param.name; });
 
 } // namespace

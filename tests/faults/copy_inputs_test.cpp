@@ -133,83 +133,91 @@ const std::string kOddName = "KorboClient 222 [alt] \xE9.ini";
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CopyInputTest,
     testing::Values(
-        InputCase{"SingleFiftyMegabyteLine",
-                  [](CopyInputTest& t) { kFiftyMegabyteLine.WriteTo(t.Host("KorboClient222.ini")); },
-                  "KorboClient222.ini",
-                  [](CopyInputTest& t) { kFiftyMegabyteLineCopied.ExpectIn(t.Host("KorboClient223.ini")); }},
+        InputCase{
+            "SingleFiftyMegabyteLine",
+            [](CopyInputTest& fixture) { kFiftyMegabyteLine.WriteTo(fixture.Host("KorboClient222.ini")); },
+            "KorboClient222.ini",
+            [](CopyInputTest& fixture) {
+                kFiftyMegabyteLineCopied.ExpectIn(fixture.Host("KorboClient223.ini"));
+            }},
         InputCase{
             "TwoHundredMegabyteSource",
-            [](CopyInputTest& t) { kTwoHundredMegabytes.WriteTo(t.Host("KorboClient222.ini")); },
+            [](CopyInputTest& fixture) { kTwoHundredMegabytes.WriteTo(fixture.Host("KorboClient222.ini")); },
             "KorboClient222.ini",
-            [](CopyInputTest& t) { kTwoHundredMegabytesCopied.ExpectIn(t.Host("KorboClient223.ini")); }},
+            [](CopyInputTest& fixture) {
+                kTwoHundredMegabytesCopied.ExpectIn(fixture.Host("KorboClient223.ini"));
+            }},
         InputCase{"TextEndsAtNulByte",
-                  [](CopyInputTest& t) {
-                      WriteBytes(t.Host("KorboClient222.ini"),
+                  [](CopyInputTest& fixture) {
+                      WriteBytes(fixture.Host("KorboClient222.ini"),
                                  "[KorboClient222.A]\r\nx=1\0[KorboClient222.B]\r\n"s);
                   },
                   "KorboClient222.ini",
-                  [](CopyInputTest& t) {
-                      EXPECT_EQ(ReadBytes(t.Host("KorboClient223.ini")), "[KorboClient223.A]\r\nx=1\r\n");
+                  [](CopyInputTest& fixture) {
+                      EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")),
+                                "[KorboClient223.A]\r\nx=1\r\n");
                   }},
         InputCase{
             "NulFirstGivesEmptyTarget",
-            [](CopyInputTest& t) { WriteBytes(t.Host("KorboClient222.ini"), "\0[KorboClient222.A]\r\n"s); },
+            [](CopyInputTest& fixture) {
+                WriteBytes(fixture.Host("KorboClient222.ini"), "\0[KorboClient222.A]\r\n"s);
+            },
             "KorboClient222.ini",
-            [](CopyInputTest& t) { EXPECT_EQ(ReadBytes(t.Host("KorboClient223.ini")), ""); }},
+            [](CopyInputTest& fixture) { EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")), ""); }},
         // Wine writes the folder's é as \xe9; the host folder holds it in UTF-8.
         InputCase{"NamesWithBlanksBracketsAndOtherBytes",
-                  [](CopyInputTest& t) {
-                      t.prefix_.WriteSystemReg(
+                  [](CopyInputTest& fixture) {
+                      fixture.prefix_.WriteSystemReg(
                           "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\"
                           "UnrealTournament]\n\"Folder\"=\"C:\\\\Games [GOTY]\\\\Unreal "
                           "Tournament \\xe9t\\xe9\"\n");
-                      t.system_ = t.prefix_.DriveC() / "Games [GOTY]" /
-                                  "Unreal Tournament \xC3\xA9t\xC3\xA9" / "System";
-                      fs::create_directories(t.system_);
-                      WriteBytes(t.Host(kOddName), "[KorboClient222.\xE9]\nName=\xE9t\xE9\n");
+                      fixture.system_ = fixture.prefix_.DriveC() / "Games [GOTY]" /
+                                        "Unreal Tournament \xC3\xA9t\xC3\xA9" / "System";
+                      fs::create_directories(fixture.system_);
+                      WriteBytes(fixture.Host(kOddName), "[KorboClient222.\xE9]\nName=\xE9t\xE9\n");
                   },
                   kOddName,
-                  [](CopyInputTest& t) {
+                  [](CopyInputTest& fixture) {
                       EXPECT_EQ(client_files::GetSystemPath(),
                                 "C:\\Games [GOTY]\\Unreal Tournament \xC3\xA9t\xC3\xA9\\System");
-                      EXPECT_EQ(ReadBytes(t.Host("KorboClient223.ini")),
+                      EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")),
                                 "[KorboClient223.\xE9]\r\nName=\xE9t\xE9\r\n");
-                      EXPECT_EQ(ReadBytes(t.Host(kOddName)), "[KorboClient222.\xE9]\nName=\xE9t\xE9\n");
+                      EXPECT_EQ(ReadBytes(fixture.Host(kOddName)), "[KorboClient222.\xE9]\nName=\xE9t\xE9\n");
                   }},
         // The file the link points to is replaced, so the link keeps working and stays a link.
         InputCase{"TargetIsSymbolicLink",
-                  [](CopyInputTest& t) {
-                      WriteBytes(t.Host("KorboClient222.ini"), "[KorboClient222.A]\n");
-                      fs::create_directory(t.system_.parent_path() / "Shared");
-                      WriteBytes(t.system_.parent_path() / "Shared" / "KorboClient223.ini", "old");
-                      fs::permissions(t.system_.parent_path() / "Shared" / "KorboClient223.ini",
+                  [](CopyInputTest& fixture) {
+                      WriteBytes(fixture.Host("KorboClient222.ini"), "[KorboClient222.A]\n");
+                      fs::create_directory(fixture.system_.parent_path() / "Shared");
+                      WriteBytes(fixture.system_.parent_path() / "Shared" / "KorboClient223.ini", "old");
+                      fs::permissions(fixture.system_.parent_path() / "Shared" / "KorboClient223.ini",
                                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-                      fs::create_symlink("../Shared/KorboClient223.ini", t.Host("KorboClient223.ini"));
+                      fs::create_symlink("../Shared/KorboClient223.ini", fixture.Host("KorboClient223.ini"));
                   },
                   "KorboClient222.ini",
-                  [](CopyInputTest& t) {
-                      const fs::path shared = t.system_.parent_path() / "Shared";
-                      ASSERT_TRUE(fs::is_symlink(t.Host("KorboClient223.ini")));
-                      EXPECT_EQ(fs::read_symlink(t.Host("KorboClient223.ini")),
+                  [](CopyInputTest& fixture) {
+                      const fs::path shared = fixture.system_.parent_path() / "Shared";
+                      ASSERT_TRUE(fs::is_symlink(fixture.Host("KorboClient223.ini")));
+                      EXPECT_EQ(fs::read_symlink(fixture.Host("KorboClient223.ini")),
                                 "../Shared/KorboClient223.ini");
                       EXPECT_EQ(ReadBytes(shared / "KorboClient223.ini"), "[KorboClient223.A]\r\n");
                       EXPECT_EQ(fs::status(shared / "KorboClient223.ini").permissions(),
                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
                       EXPECT_EQ(Names(shared), std::vector<std::string>{"KorboClient223.ini"});
-                      EXPECT_EQ(Names(t.system_),
+                      EXPECT_EQ(Names(fixture.system_),
                                 (std::vector<std::string>{"KorboClient222.ini", "KorboClient223.ini"}));
                   }},
         // As on Windows, writing through a link whose file is missing creates that file.
         InputCase{"DanglingLinkGetsItsFile",
-                  [](CopyInputTest& t) {
-                      WriteBytes(t.Host("KorboClient222.ini"), "[KorboClient222.A]\n");
-                      fs::create_symlink("KorboClient223.real", t.Host("KorboClient223.ini"));
+                  [](CopyInputTest& fixture) {
+                      WriteBytes(fixture.Host("KorboClient222.ini"), "[KorboClient222.A]\n");
+                      fs::create_symlink("KorboClient223.real", fixture.Host("KorboClient223.ini"));
                   },
                   "KorboClient222.ini",
-                  [](CopyInputTest& t) {
-                      ASSERT_TRUE(fs::is_symlink(t.Host("KorboClient223.ini")));
-                      EXPECT_EQ(ReadBytes(t.Host("KorboClient223.ini")), "[KorboClient223.A]\r\n");
+                  [](CopyInputTest& fixture) {
+                      ASSERT_TRUE(fs::is_symlink(fixture.Host("KorboClient223.ini")));
+                      EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")), "[KorboClient223.A]\r\n");
                   }}),
-    [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<InputCase>& row) { return row.param.name; });
 
 } // namespace

@@ -138,6 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryFault{"FiftyMegabytesOfKeys", [](const auto& p) { Write(p, FiftyMegabytesOfKeys()); },
                       kFound},
         RegistryFault{"FiftyMegabyteLine", [](const auto& p) { Write(p, FiftyMegabyteLine()); }, kFound}),
-    [](const testing::TestParamInfo<RegistryFault>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RegistryFault>& row) { return row.param.name; });
 
 } // namespace

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& p, const fs::path&) { fs::remove(p.Root() / "system.reg"); },
                     [](const auto& p, const fs::path&) { p.SetGameFolder("C:\\UT"); }, Injected::Nothing,
                     "Cannot open file \\KorboClient222.ini."}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 // Found by the asan preset: while a form is torn down, its edit is destroyed with the up-down's filter still
 // on it, and comparing the half-destroyed edit as a QLineEdit was a bad downcast (UBSan: vptr).

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, AccessibleNameTest,
                                            NameRow{"udVersion", "Version to create"},
                                            NameRow{"pnlResult", "Result"}, NameRow{"btnDelete", "Remove"},
                                            NameRow{"btnCopy", "Copy"}, NameRow{"btnClose", "Close"}),
-                         [](const auto& info) { return std::string(info.param.control); });
+                         [](const auto& row) { return std::string(row.param.control); });
 
 // Qt names a drop-down list after its current item on Linux and gives its caption through the label
 // relation instead, which screen readers there announce before the item; elsewhere the name is the caption.

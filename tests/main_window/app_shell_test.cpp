@@ -38,9 +38,9 @@ private:
 TEST_F(WindowTest, ARegistryErrorAtCreationIsShownAndEndsWithAFailure) {
     prefix.WriteSystemReg(test_support::kFolderAsNumber);
     boxes.AnswerWithKey(Qt::Key_Return);
-    OnceShown neverShown([](TfrmMain& window) {
+    OnceShown neverShown([](TfrmMain& shown) {
         ADD_FAILURE() << "the window was shown";
-        window.close();
+        shown.close();
     });
 
     EXPECT_NE(RunMainWindow(), 0);
@@ -75,6 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRow{"CloseButton", [](TfrmMain& window) { window.btnClose->click(); }},
         CloseRow{"EscKey", [](TfrmMain&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         CloseRow{"TitleBarClose", [](TfrmMain& window) { window.close(); }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 } // namespace

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullStopRow{"EightBitCharacterGainsOne", "Cannot open file C:\\Spi\xc3\xa9",
                                   "Cannot open file C:\\Spi\xc3\xa9."},
                       FullStopRow{"EmptyStaysEmpty", "", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(ShowException, ShowsTheMessageUnderTheApplicationTitleWithTheErrorIcon) {
     const QString saved = ApplicationTitle();

@@ -88,9 +88,9 @@ const StepRow kStepRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, UpDownSteps,
                          ::testing::Combine(::testing::ValuesIn(kStepRows),
                                             ::testing::Values(Input::Arrows, Input::Keys)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) == Input::Arrows ? "_Arrows" : "_Keys");
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) +
+                                    (std::get<1>(row.param) == Input::Arrows ? "_Arrows" : "_Keys");
                          });
 
 TEST_F(UpDownTest, KeepsWorkingWhileTheEditIsDisabled) {

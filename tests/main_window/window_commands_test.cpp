@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyCommand,
                                                " KorboClient222.ini created",
                                                true,
                                                {"KorboClient222.ini"}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowWithFiles, CopyingOntoItselfRewritesTheLineBreaks) {
     AddFile("KorboClient222.ini", "[KorboClient222.Settings]\nName=Value");
@@ -292,6 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 {"KorboClient223.ini", "KorboClient222.ini"}},
                       RemoveRow{"LastFileLeavesAnEmptyList", {"KorboClient222.ini"}, false, kYes, true, {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 } // namespace

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           prefix.WriteSystemReg(test_support::kFolderAsNumber);
                                       },
                                       "Invalid data type for 'Folder'"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, AnErrorWhileRemovingLeavesTheWindowUsable) {
     prefix.MakeSystemFolder();
@@ -92,7 +92,7 @@ TEST_F(WindowTest, AnErrorWhileRemovingLeavesTheWindowUsable) {
 TEST_F(WindowTest, ARegistryErrorDuringCreationEscapesTheWindow) {
     prefix.WriteSystemReg(test_support::kFolderAsNumber);
     try {
-        TfrmMain window;
+        TfrmMain created;
         FAIL() << "the window was created";
     } catch (const platform::ERegistryException& error) {
         EXPECT_STREQ(error.what(), "Invalid data type for 'Folder'");

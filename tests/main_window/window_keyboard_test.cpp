@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                false, false, false},
         KeyRow{"EscCloses", true, "cmbINIFiles", Qt::Key_Escape, Qt::NoModifier, false, false, true},
         KeyRow{"EscOnCopyCloses", true, "btnCopy", Qt::Key_Escape, Qt::NoModifier, false, false, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, EscClosesWhenEveryOtherControlIsDisabled) {
     Open();

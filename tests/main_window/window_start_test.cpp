@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"KorboClient230.ini", "korboclient225.ini", "KorboClient222.ini"},
                  true,
                  "cmbINIFiles"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WindowTest, SetsTheApplicationTitleToItsCaptionWhichStaysAsItIs) {
     SetApplicationTitle("korbo-ini-copier");

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Kind::File, "[1].ini"}, {Kind::File, "1.ini"}},
                  "[1].ini",
                  {"[1].ini"}}),
-    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FindCase>& row) { return row.param.name; });
 
 TEST_F(HostFilesTest, FindFilesInMissingFolderOrOnUnknownDriveIsEmpty) {
     WriteBytes(system_ / "KorboClient222.ini", "x");
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"TextNotNumber", "KorboClient1000.ini", "KorboClient222.ini", -1},
         CompareCase{"ShorterPrefixFirst", "KorboClient", "korboclient2", -1},
         CompareCase{"UnderscoreBeforeLetters", "Korbo_Client", "KorboClient", -1}),
-    [](const testing::TestParamInfo<CompareCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CompareCase>& row) { return row.param.name; });
 
 // --- FileExists and RemoveFile
 
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExistsCase{"Folder", Setup::Folder, kSystem + "KorboClient222.ini", false},
                     ExistsCase{"DanglingLink", Setup::DanglingLink, kSystem + "KorboClient222.ini", false},
                     ExistsCase{"UnknownDrive", Setup::File, "D:\\UT\\System\\KorboClient222.ini", false}),
-    [](const testing::TestParamInfo<ExistsCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ExistsCase>& row) { return row.param.name; });
 
 struct RemoveCase {
     const char* name;
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "D:\\UT\\System\\KorboClient222.ini",
                    false,
                    {"KorboClient222.ini"}}),
-    [](const testing::TestParamInfo<RemoveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RemoveCase>& row) { return row.param.name; });
 
 // --- ReadFileContents
 
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(HostFiles, ReadFileTest,
                                                   "[KorboClient222.X]\r\n", "KorboClient222.INI"},
                                          ReadCase{"LargerThanOneRead", "KorboClient222.ini",
                                                   std::string(3 << 20, 'k'), "KorboClient222.ini"}),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
 
 struct ReadErrorCase {
     const char* name;
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadErrorCase{"DanglingLink", Setup::DanglingLink, kSystem + "KorboClient222.ini"},
                     ReadErrorCase{"UnknownDrive", Setup::File, "D:\\UT\\System\\KorboClient222.ini"},
                     ReadErrorCase{"NoDrive", Setup::File, "KorboClient222.ini"}),
-    [](const testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadErrorCase>& row) { return row.param.name; });
 
 TEST_F(HostFilesTest, ReadingAFifoFailsInsteadOfWaiting) {
     ASSERT_EQ(mkfifo((system_ / "KorboClient222.ini").c_str(), 0644), 0);
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "real/Target.ini",
                     0644,
                     {"KorboClient223.ini", "real"}}),
-    [](const testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReplaceCase>& row) { return row.param.name; });
 
 TEST_F(HostFilesTest, LinkedFileReplacedThroughTheLinkLeavesNoTemporaryBesideIt) {
     MakeTarget(system_, Target::LinkToFile);
@@ -546,7 +546,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"MissingFolder", Target::None, "C:\\UT\\Missing\\KorboClient223.ini"},
                     RefusedCase{"ParentIsAFile", Target::File0640, kSystem + "KorboClient223.ini\\x.ini"},
                     RefusedCase{"UnknownDrive", Target::None, "D:\\UT\\System\\KorboClient223.ini"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
 
 // RLIMIT_FSIZE makes the file system refuse the write half way, as a full disk does.
 TEST_F(HostFilesTest, WriteCutShortRaisesStreamWriteErrorAndKeepsOldFile) {

@@ -1,5 +1,5 @@
 #include "temp_prefix.h"
-#include "wine/wine_prefix.h"
+#include "wine_prefix.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"UncPath", {}, "\\\\server\\share\\UT", std::nullopt},
         MappingCase{"DriveWithoutDosdevicesEntry", {"UT"}, "D:\\UT", std::nullopt},
         MappingCase{"NoLetterBeforeColon", {"UT"}, "1:\\UT", std::nullopt}),
-    [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MappingCase>& row) { return row.param.name; });
 
 // Windows-style path of a host path through z:, with every letter upper-cased.
 std::string ThroughDriveZUpperCase(const std::string& hostPath) {

@@ -1,7 +1,8 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
+#include "registry_view.h"
 #include "temp_prefix.h"
-#include "wine/wine_registry_file.h"
+#include "wine_registry_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -251,7 +252,7 @@ const HeaderRow kHeaderRows[] = {
     {"EmptyText", "", false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Header, WineRegistryHeaderTest, testing::ValuesIn(kHeaderRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Which key a 32-bit program reads ----
 
@@ -316,7 +317,7 @@ const ViewRow kViewRows[] = {
     {"NoArchOnlyWowKey", "WINE REGISTRY Version 2\n" WOW_KEY "\"Folder\"=\"wow\"\n", std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Views, WineRegistryViewTest, testing::ValuesIn(kViewRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WineRegistryViewTest, KeysOutsideSoftwareHaveNo32BitView) {
     const std::string text =
@@ -366,7 +367,7 @@ const Utf8Row kUtf8Rows[] = {
     {"UnpairedLowSurrogate", "\x00\xde"sv, "\xef\xbf\xbd"},
 };
 INSTANTIATE_TEST_SUITE_P(Strings, WineRegistryStringTest, testing::ValuesIn(kUtf8Rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- ReadLocalMachineString on a prefix's system.reg ----
 
@@ -408,7 +409,7 @@ const LookupRow kLookupRows[] = {
     {"MalformedValueIsEmpty", WOW_KEY "\"Folder\"=str(6):\"C:\\\\UT\"\n", ""},
 };
 INSTANTIATE_TEST_SUITE_P(SystemReg, WineRegistryLookupTest, testing::ValuesIn(kLookupRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct TypeErrorRow {
     const char* name;
@@ -442,7 +443,7 @@ const TypeErrorRow kTypeErrorRows[] = {
     {"NoneWithData", "\"Folder\"=hex(0):00"},
 };
 INSTANTIATE_TEST_SUITE_P(NotAString, WineRegistryTypeErrorTest, testing::ValuesIn(kTypeErrorRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WineRegistryLookupFileTest, ErrorNamesTheValueAsAsked) {
     const test_support::TempPrefix prefix;

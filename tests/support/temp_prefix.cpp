@@ -72,7 +72,7 @@ void TempPrefix::SetGameFolder(std::string_view windowsFolder) const {
 }
 
 fs::path TempPrefix::MakeSystemFolder() const {
-    const fs::path system = DriveC() / "UT" / "System";
+    fs::path system = DriveC() / "UT" / "System";
     fs::create_directories(system);
     SetGameFolder("C:\\UT");
     return system;

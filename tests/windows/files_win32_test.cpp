@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 {"KorboClient223.ini"},
                                 {"KorboClient223.ini", "KorboClient222.ini"}}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ListingCase>& row) { return row.param.name; });
 
 TEST(ListClientFilesWin32EdgeTest, MissingFolderGivesEmptyList) {
     win32_test::TempFolder folder;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"EmbeddedNulIsCompared", "a\0b"s, "a\0c"s, -1},
         // Locale order, not byte order: an accented letter sorts beside its base letter.
         CompareCase{"AccentedLetterBesideItsBase", "KorboClient\xE9.ini", "KorboClientf.ini", -1}),
-    [](const testing::TestParamInfo<CompareCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CompareCase>& row) { return row.param.name; });
 
 TEST(FileExistsWin32Test, OnlyFilesExist) {
     win32_test::TempFolder folder;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Win32Catalogue, RemoveClientFileWin32Test,
                                          RemoveCase{"ReadOnlyFileStays", FILE_ATTRIBUTE_READONLY, false},
                                          RemoveCase{"FolderStays", FILE_ATTRIBUTE_DIRECTORY, false},
                                          RemoveCase{"MissingFile", 0, false}),
-                         [](const testing::TestParamInfo<RemoveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RemoveCase>& row) { return row.param.name; });
 
 class FileHandleGuard {
 public:
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Win32Files, ReadFileContentsFailureTest,
                          testing::Values(OpenFailureCase{"MissingFile", false, false},
                                          OpenFailureCase{"Folder", true, false},
                                          OpenFailureCase{"OpenForWritingElsewhere", false, true}),
-                         [](const testing::TestParamInfo<OpenFailureCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<OpenFailureCase>& row) { return row.param.name; });
 
 class ReplaceFileContentsWin32Test : public testing::Test {
 protected:

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"WrongTypeInThe64BitViewOnly", std::nullopt,
                  std::vector{RawValue("Folder", REG_DWORD, "\x05\0\0\0"s)}, "",
                  "Invalid data type for 'Folder'"}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
 
 // Without separate views the tests above would prove nothing about the order of the views.
 TEST(Win32RegistryViewsTest, ViewsAreSeparateOnThisSystem) {

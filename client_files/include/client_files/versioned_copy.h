@@ -30,4 +30,8 @@ std::string RewriteLine(std::string_view line, std::string_view versionText, boo
 // The whole copied text: every line of `source`, rewritten, followed by CR LF.
 std::string RewriteText(std::string_view source, std::string_view versionText);
 
+// RewriteText on a text handed over, as CopyClientFile runs it: the copy is built in the text's own buffer
+// where it fits, so that a large file is held once. Gives the same bytes as RewriteText.
+std::string RewriteTextInPlace(std::string text, std::string_view versionText);
+
 } // namespace client_files

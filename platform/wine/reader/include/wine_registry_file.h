@@ -46,6 +46,11 @@ struct RegistryScan {
 RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string> keyPaths,
                               std::string_view valueName);
 
+// The same for a file read piece by piece, through a small buffer that is reused: a 50 MB file is
+// never held whole.
+RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string> keyPaths,
+                          std::string_view valueName);
+
 // The value `valueName` of the key `keyPath`, when the file holds it (see ScanRegistryText).
 std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string_view keyPath,
                                           std::string_view valueName);
@@ -53,16 +58,11 @@ std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string
 // Whether the file declares a 64-bit prefix (#arch=win64); without #arch Wine takes it for 32-bit.
 bool DeclaresWin64(std::string_view fileText);
 
-// The value as a 32-bit program finds it: in a 64-bit prefix a key under Software is looked up in
-// Software\Wow6432Node when that key exists, otherwise in its plain place; in a 32-bit prefix only in
-// its plain place.
-std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
-                                                 std::string_view valueName);
+// The components of a key path, without the empty ones that doubled or outer backslashes leave.
+std::vector<std::string_view> SplitKeyPath(std::string_view path);
 
-// The same for a file read piece by piece, through a small buffer that is reused: a 50 MB file is
-// never held whole.
-std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
-                                                 std::string_view valueName);
+// Whether two key path components (UTF-8) name the same key, compared as the scan compares them.
+bool SameKeyName(std::string_view a, std::string_view b);
 
 // String data (UTF-16LE, an odd trailing byte ignored) as UTF-8, cut at its first NUL. An unpaired
 // surrogate becomes U+FFFD.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "line_reader.h"
+#include "wine_registry_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value lines of a registry file: "name"=data or @=data, the data a string, a DWORD or a list of hex
+// bytes that may go on over the following lines (a backslash at the end of a line continues it).
+namespace platform::wine {
+
+struct NamedValue {
+    std::u16string name;
+    RegValue value;
+};
+
+// Reads a value line (at its '"' or '@'), with the lines its data continues on. Nullopt for a
+// malformed name; malformed data leaves the value empty (REG_NONE, no bytes), as Wine does.
+std::optional<NamedValue> ReadValue(Cursor line, LineReader& lines);
+
+// Reads a comma-separated byte list with the lines it continues on. False when it is malformed.
+// `bytes` may be null when the list is only stepped over.
+bool ReadHexList(Cursor line, LineReader& lines, std::string* bytes);
+
+// Whether the last of `text`'s lines (whole lines, the first no continuation) hands over to the next
+// line as the continuation of a hex list.
+bool LastLineContinues(std::string_view text);
+
+} // namespace platform::wine
