@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageParams.h"
+
 #include <windows.h>
 // The common controls need windows.h first.
 #include <commctrl.h>
@@ -21,7 +23,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR /*id*/, DWORD_PTR self) {
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        auto& watcher = *reinterpret_cast<QuitAfterFirstPaint*>(self);
+        auto& watcher = *main_window::win32::ParamAs<QuitAfterFirstPaint*>(self);
         if (message == WM_PAINT && !watcher.seen_) {
             watcher.seen_ = true;
             RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
