@@ -1,4 +1,4 @@
-#include "AppShell.h"
+#include "main_window/qt/AppShell.h"
 
 #include <QApplication>
 #include <QIcon>

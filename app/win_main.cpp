@@ -1,4 +1,4 @@
-#include "AppShell.h"
+#include "main_window/win32/AppShell.h"
 
 #include <windows.h>
 

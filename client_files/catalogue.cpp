@@ -26,6 +26,10 @@ std::string ClientFilePath(const std::string& systemPath, const std::string& nam
     return systemPath + "\\" + name;
 }
 
+bool ClientFileExists(const std::string& path) {
+    return platform::FileExists(path);
+}
+
 bool RemoveClientFile(const std::string& path) {
     return platform::RemoveFile(path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageParams.h"
+#include "main_window/win32/MessageParams.h"
 
 #include <windows.h>
 // The common controls need windows.h first.

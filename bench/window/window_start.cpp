@@ -1,7 +1,7 @@
 // The window's start-up as the program does it: creates TfrmMain (form, System folder from the registry
 // of the current Wine prefix, file list), shows it and quits after its first paint.
-#include "MainU.h"
 #include "first_show.h"
+#include "main_window/qt/MainU.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The Windows window's start-up as the program does it (RunMainWindow): creates TfrmMain (System folder
 // from the registry, file list), shows it and runs the message loop, and ends after its first paint.
-#include "ErrorDisplay.h"
-#include "MainU.h"
 #include "first_paint_win32.h"
+#include "main_window/win32/ErrorDisplay.h"
+#include "main_window/win32/MainU.h"
 
 #include <exception>
 #include <memory>

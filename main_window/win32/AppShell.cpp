@@ -1,7 +1,7 @@
-#include "AppShell.h"
+#include "main_window/win32/AppShell.h"
 
-#include "ErrorDisplay.h"
-#include "MainU.h"
+#include "main_window/win32/ErrorDisplay.h"
+#include "main_window/win32/MainU.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "ConfirmBox.h"
+#include "main_window/win32/ConfirmBox.h"
 
-#include "MessageParams.h"
+#include "main_window/win32/MessageParams.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainU.h"
+#include "main_window/win32/MainU.h"
 
 #include <array>
 
@@ -46,7 +46,7 @@ constexpr int kVersionMin = 220;
 constexpr int kVersionMax = 500;
 constexpr int kVersionStart = 222;
 
-constexpr std::array kControls = {
+inline constexpr std::array kControls = {
     TControl{&TfrmMain::lblPath, TKind::Label, true, 11, 18, 62, 13, "System Path:", 110},
     TControl{&TfrmMain::pnlUTPath, TKind::Panel, true, 109, 14, 269, 21, "pnlUTPath", 111},
     TControl{&TfrmMain::lblFiles, TKind::Label, true, 11, 46, 57, 13, "&File to copy:", 112},
@@ -61,5 +61,13 @@ constexpr std::array kControls = {
     TControl{&TfrmMain::btnClose, TKind::Button, false, 321, 139, 71, 25, "Close", kIdClose},
     TControl{&TfrmMain::gbOptions, TKind::GroupBox, false, kGroupLeft, kGroupTop, 387, 131, "", 117},
 };
+
+// `pixels` at 96 dpi scaled to `dpi`.
+int Scale(int pixels, int dpi);
+
+// Creates the controls of the table on frmMain's window in their places at `dpi`, with `font`, each into
+// its field of frmMain; binds the up-down to the version field and makes Copy the default button. Throws
+// when a control cannot be created.
+void CreateControls(TfrmMain& frmMain, HFONT font, int dpi);
 
 } // namespace main_window::win32::form

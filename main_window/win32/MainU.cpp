@@ -1,11 +1,11 @@
-#include "MainU.h"
+#include "main_window/win32/MainU.h"
 
-#include "ConfirmBox.h"
-#include "ErrorDisplay.h"
-#include "MainForm.h"
-#include "MessageParams.h"
-#include "Resources.h"
-#include "WindowDC.h"
+#include "main_window/win32/ConfirmBox.h"
+#include "main_window/win32/ErrorDisplay.h"
+#include "main_window/win32/MainForm.h"
+#include "main_window/win32/MessageParams.h"
+#include "main_window/win32/Resources.h"
+#include "main_window/win32/WindowDC.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -36,62 +36,6 @@ std::string WindowText(HWND window) {
     const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(length));
     return text;
-}
-
-// Up and Down in the version field step the up-down.
-LRESULT CALLBACK VersionKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                             DWORD_PTR data) {
-    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
-        auto* frmMain = ParamAs<TfrmMain*>(data);
-        Guarded(GetParent(edit), [frmMain, wParam] { frmMain->StepVersion(wParam == VK_UP ? 1 : -1); });
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(edit, VersionKeys, id);
-    }
-    return DefSubclassProc(edit, message, wParam, lParam);
-}
-
-// lblVersion shows its underlined V but leads nowhere: not reporting itself a static keeps the dialog
-// manager from moving the focus to the control after it.
-LRESULT CALLBACK NoFocusControl(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                DWORD_PTR /*data*/) {
-    if (message == WM_GETDLGCODE) {
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(label, NoFocusControl, id);
-    }
-    return DefSubclassProc(label, message, wParam, lParam);
-}
-
-struct TKindClass {
-    const char* className;
-    DWORD style;
-    DWORD exStyle;
-};
-
-TKindClass ClassOf(form::TKind kind) {
-    constexpr DWORD child = WS_CHILD | WS_VISIBLE;
-    constexpr DWORD focusable = child | WS_TABSTOP | WS_GROUP;
-    switch (kind) {
-    case form::TKind::Label:
-        return {WC_STATICA, child | SS_LEFT, 0};
-    case form::TKind::Panel:
-        // A 1-pixel lowered bevel; the text on one line, vertically centred, shown as it is.
-        return {WC_STATICA, child | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, WS_EX_STATICEDGE};
-    case form::TKind::ComboBox:
-        return {WC_COMBOBOXA, focusable | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
-    case form::TKind::Edit:
-        return {WC_EDITA, focusable | ES_LEFT | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
-    case form::TKind::UpDown:
-        return {UPDOWN_CLASSA, child, 0};
-    case form::TKind::Button:
-        return {WC_BUTTONA, focusable | BS_PUSHBUTTON, 0};
-    case form::TKind::GroupBox:
-        return {WC_BUTTONA, child | BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
-    }
-    throw std::logic_error("unknown control kind");
 }
 
 int ScreenDpi() {
@@ -126,94 +70,12 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
             SendMessageA(Handle(), WM_SETICON, iconKinds[i], reinterpret_cast<LPARAM>(icon));
         }
     }
-    RECT frame{0, 0, Scale(form::kClientWidth), Scale(form::kClientHeight)};
+    RECT frame{0, 0, form::Scale(form::kClientWidth, dpi_), form::Scale(form::kClientHeight, dpi_)};
     AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateControls();
+    form::CreateControls(*this, font_.get(), dpi_);
     rules_.Create();
-}
-
-int TfrmMain::Scale(int pixels) const {
-    return MulDiv(pixels, dpi_, USER_DEFAULT_SCREEN_DPI);
-}
-
-RECT TfrmMain::Placement(const form::TControl& control) const {
-    // Each value is scaled on its own, as the form scales its controls; the group box's controls are
-    // offset by its origin.
-    RECT place{Scale(control.left), Scale(control.top), 0, 0};
-    if (control.inGroup) {
-        place.left += Scale(form::kGroupLeft);
-        place.top += Scale(form::kGroupTop);
-    }
-    place.right = place.left + Scale(control.width);
-    place.bottom = place.top + Scale(control.height);
-    return place;
-}
-
-void TfrmMain::CreateControls() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    for (const form::TControl& control : form::kControls) {
-        const TKindClass kind = ClassOf(control.kind);
-        RECT place = Placement(control);
-        if (control.kind == form::TKind::ComboBox) {
-            // A drop-down list's window also holds its open list.
-            place.bottom += Scale(form::kItemHeight) * form::kDropDownCount + 2;
-        }
-        HWND window = CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left,
-                                      place.top, place.right - place.left, place.bottom - place.top, Handle(),
-                                      ParamAs<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
-        if (window == nullptr) {
-            throw std::runtime_error("Cannot create the window");
-        }
-        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        this->*control.field = window;
-        if (control.kind == form::TKind::Label) {
-            // Labels take the size of their visible text, as the form's labels size themselves.
-            const main_window::win32::TWindowDC dc(window, font_.get());
-            RECT text{};
-            DrawTextA(dc.Get(), control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
-            SetWindowPos(window, nullptr, 0, 0, text.right, text.bottom,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    }
-    SetWindowSubclass(lblVersion, NoFocusControl, 1, 0);
-
-    // The up-down is bound to the version field by the window rather than as comctl32's buddy, which
-    // would go dead whenever the field is disabled: it keeps working on its own, writes its position into
-    // the field as a plain number, and takes the field's Up and Down keys. It never wraps around.
-    SendMessageA(udVersion, UDM_SETRANGE32, form::kVersionMin, form::kVersionMax);
-    SendMessageA(udVersion, UDM_SETPOS32, 0, form::kVersionStart);
-    SetWindowSubclass(edtVersion, VersionKeys, 1, reinterpret_cast<DWORD_PTR>(this));
-    // The up-down takes a width of its own on creation; it keeps the form's.
-    for (const form::TControl& control : form::kControls) {
-        if (control.field == &TfrmMain::udVersion) {
-            const RECT place = Placement(control);
-            SetWindowPos(udVersion, nullptr, place.left, place.top, place.right - place.left,
-                         place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    }
-
-    FitComboBox();
-    SendMessageA(Handle(), DM_SETDEFID, form::kIdCopy, 0);
-    // Accelerators are underlined from the start, not only once Alt is pressed.
-    SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
-}
-
-void TfrmMain::FitComboBox() {
-    // The closed list is as high as the form says. Its selection field is an item plus borders whose
-    // size is the control's own: set the item height once, see how high the field came out, and correct.
-    const auto closedHeight = [this] {
-        RECT closed{};
-        GetWindowRect(cmbINIFiles, &closed);
-        return static_cast<int>(closed.bottom - closed.top);
-    };
-    const auto item =
-        static_cast<int>(SendMessageA(cmbINIFiles, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
-    const int corrected = item + Scale(21) - closedHeight();
-    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
-    SendMessageA(cmbINIFiles, CB_SETITEMHEIGHT, 0, Scale(form::kItemHeight));
 }
 
 void TfrmMain::Show() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainRules.h"
+#include "main_window/rules/MainRules.h"
 
 #include <memory>
 #include <string>
@@ -8,10 +8,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-namespace main_window::win32::form {
-struct TControl;
-}
 
 // The utility's one window on the Win32 API: a modeless dialog box holding the form's thirteen controls
 // under their form names, as window handles, laid out at the form's pixels scaled with the DPI at
@@ -67,10 +63,6 @@ private:
     void OnCommand(WORD id, WORD code);
     HBRUSH ControlColour(HWND control, HDC dc);
 
-    int Scale(int pixels) const;
-    RECT Placement(const main_window::win32::form::TControl& control) const;
-    void CreateControls();
-    void FitComboBox();
     void FocusFirstControl();
     void ShowVersion();
 

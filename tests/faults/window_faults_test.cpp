@@ -1,7 +1,7 @@
 // The window when the file work fails under it: every failure shows the error box with its message, loses
 // nothing, leaves the result and the list as they were, and once the fault is gone the next Copy works.
-#include "UpDown.h"
 #include "child_process.h"
+#include "main_window/qt/UpDown.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "AppShell.h"
-#include "MainU.h"
+#include "main_window/qt/AppShell.h"
+#include "main_window/qt/MainU.h"
 #include "message_boxes.h"
 #include "window_fixture.h"
 

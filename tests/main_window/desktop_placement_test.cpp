@@ -1,5 +1,5 @@
-#include "DesktopPlacement.h"
-#include "MainU.h"
+#include "main_window/qt/DesktopPlacement.h"
+#include "main_window/qt/MainU.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>

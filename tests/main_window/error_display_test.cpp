@@ -1,4 +1,4 @@
-#include "ErrorDisplay.h"
+#include "main_window/qt/ErrorDisplay.h"
 #include "message_boxes.h"
 
 #include <QApplication>

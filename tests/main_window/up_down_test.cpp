@@ -1,4 +1,4 @@
-#include "UpDown.h"
+#include "main_window/qt/UpDown.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainU.h"
+#include "main_window/qt/MainU.h"
 #include "message_boxes.h"
 #include "temp_prefix.h"
 

@@ -1,7 +1,7 @@
 // Renders the window offscreen on a throwaway prefix and writes what it looks like as PNG files into the
 // folder given: start.png (KorboClient222.ini listed), pending.png (the version turned to 223),
 // created.png (after Copy) and confirm.png (the question before overwriting KorboClient223.ini).
-#include "MainU.h"
+#include "main_window/qt/MainU.h"
 #include "temp_prefix.h"
 
 #include <QApplication>

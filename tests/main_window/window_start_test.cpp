@@ -1,4 +1,4 @@
-#include "ErrorDisplay.h"
+#include "main_window/qt/ErrorDisplay.h"
 #include "window_fixture.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "message_boxes.h"
 
-#include "MessageParams.h"
+#include "main_window/win32/MessageParams.h"
 
 #include <array>
 

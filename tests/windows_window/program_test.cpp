@@ -1,5 +1,5 @@
-#include "MessageParams.h"
-#include "Resources.h"
+#include "main_window/win32/MessageParams.h"
+#include "main_window/win32/Resources.h"
 #include "message_boxes.h"
 #include "window_fixture.h"
 

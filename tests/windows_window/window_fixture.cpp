@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "WindowDC.h"
+#include "main_window/win32/WindowDC.h"
 
 #include <array>
 #include <commctrl.h>

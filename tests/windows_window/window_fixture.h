@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainU.h"
+#include "main_window/win32/MainU.h"
 #include "message_boxes.h"
 #include "win32_test_support.h"
 

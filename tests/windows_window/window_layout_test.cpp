@@ -1,5 +1,5 @@
-#include "MessageParams.h"
-#include "WindowDC.h"
+#include "main_window/win32/MessageParams.h"
+#include "main_window/win32/WindowDC.h"
 #include "window_fixture.h"
 
 #include <array>

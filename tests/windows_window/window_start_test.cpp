@@ -1,4 +1,4 @@
-#include "ErrorDisplay.h"
+#include "main_window/win32/ErrorDisplay.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 

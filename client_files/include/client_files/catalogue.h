@@ -16,6 +16,9 @@ std::string GetTargetFileName(const std::string& versionText);
 // systemPath + "\" + name, with no normalisation of separators.
 std::string ClientFilePath(const std::string& systemPath, const std::string& name);
 
+// True when a file (not a folder) exists at `path`.
+bool ClientFileExists(const std::string& path);
+
 // Deletes the client file at `path`; false when the file system refuses (read-only, folder, missing).
 bool RemoveClientFile(const std::string& path);
 

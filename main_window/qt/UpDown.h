@@ -6,8 +6,8 @@
 
 class QLineEdit;
 
-// A pair of arrow buttons bound to an edit, as Windows' up-down control: each step moves the position
-// within [minimum, maximum] and writes it into the edit as plain decimal text, which is how the edit's
+// A pair of arrow buttons bound to an edit, as Windows' up-down control: each step moves the position by
+// one within [minimum, maximum] and writes it into the edit as plain decimal text, which is how the edit's
 // owner learns of it (through the edit's textChanged). The Up and Down keys in the edit step it too, and
 // a held arrow repeats. Its enabled state is its own: it keeps working while the edit is disabled.
 class TUpDown : public QWidget {
@@ -15,8 +15,6 @@ class TUpDown : public QWidget {
     Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
     Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
     Q_PROPERTY(int position READ position WRITE setPosition)
-    Q_PROPERTY(int increment READ increment WRITE setIncrement)
-    Q_PROPERTY(bool wrap READ wrap WRITE setWrap)
 
 public:
     explicit TUpDown(QWidget* parent = nullptr);
@@ -25,6 +23,7 @@ public:
     void setAssociate(QLineEdit* edit);
     QLineEdit* associate() const { return associate_; }
 
+    // Setting one end past the other moves the other along, as QSpinBox does.
     int minimum() const { return minimum_; }
     void setMinimum(int value);
     int maximum() const { return maximum_; }
@@ -32,13 +31,8 @@ public:
     int position() const { return position_; }
     // Clamped to [minimum, maximum]; the associate follows.
     void setPosition(int value);
-    int increment() const { return increment_; }
-    void setIncrement(int value) { increment_ = value; }
-    // Whether stepping past one end continues at the other; without it the position stops at the end.
-    bool wrap() const { return wrap_; }
-    void setWrap(bool value) { wrap_ = value; }
 
-    // Moves the position by `steps` increments, as clicks on the up (positive) or down arrow do.
+    // Moves the position by `steps`, as clicks on the up (positive) or down arrow do; it stops at the ends.
     void stepBy(int steps);
 
     QSize sizeHint() const override;
@@ -65,8 +59,6 @@ private:
     int minimum_ = 0;
     int maximum_ = 100;
     int position_ = 0;
-    int increment_ = 1;
-    bool wrap_ = false;
     Arrow pressed_ = Arrow::None;
     Arrow hovered_ = Arrow::None;
     QTimer repeat_;

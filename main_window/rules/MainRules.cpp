@@ -1,9 +1,8 @@
-#include "MainRules.h"
+#include "main_window/rules/MainRules.h"
 
 #include "client_files/catalogue.h"
 #include "client_files/system_folder.h"
 #include "client_files/versioned_copy.h"
-#include "platform/files.h"
 
 #include <vector>
 
@@ -21,8 +20,6 @@ void TMainRules::Create() {
 }
 
 void TMainRules::edtVersionChange() {
-    // Appended rather than " " + GetTargetFileName(): GCC 12 takes that for an overlapping copy at -O2
-    // (-Wrestrict).
     std::string caption = " ";
     caption += GetTargetFileName();
     controls_.SetResult(caption, TResultLook::Pending);
@@ -34,7 +31,7 @@ void TMainRules::btnCopyClick() {
     const std::string target =
         client_files::ClientFilePath(client_files::GetSystemPath(), GetTargetFileName());
     bool proceed = true;
-    if (platform::FileExists(target)) {
+    if (client_files::ClientFileExists(target)) {
         proceed = controls_.Confirm(GetTargetFileName() + " already exists.\n\nOverwrite this file?");
     }
     if (proceed && client_files::CopyClientFile(source, target, controls_.VersionText())) {

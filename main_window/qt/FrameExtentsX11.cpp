@@ -1,4 +1,4 @@
-#include "FrameExtents.h"
+#include "main_window/qt/FrameExtents.h"
 
 #include <QGuiApplication>
 #include <QWidget>

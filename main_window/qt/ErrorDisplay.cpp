@@ -1,6 +1,6 @@
-#include "ErrorDisplay.h"
+#include "main_window/qt/ErrorDisplay.h"
 
-#include "ErrorText.h"
+#include "main_window/rules/ErrorText.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

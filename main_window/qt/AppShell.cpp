@@ -1,8 +1,8 @@
-#include "AppShell.h"
+#include "main_window/qt/AppShell.h"
 
-#include "DesktopPlacement.h"
-#include "ErrorDisplay.h"
-#include "MainU.h"
+#include "main_window/qt/DesktopPlacement.h"
+#include "main_window/qt/ErrorDisplay.h"
+#include "main_window/qt/MainU.h"
 
 #include <QApplication>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "ErrorText.h"
+#include "main_window/rules/ErrorText.h"
 
 namespace main_window {
 

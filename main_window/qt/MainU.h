@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainRules.h"
+#include "main_window/rules/MainRules.h"
 #include "ui_MainU.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "MainU.h"
+#include "main_window/qt/MainU.h"
 
-#include "ErrorDisplay.h"
+#include "main_window/qt/ErrorDisplay.h"
 
 #include <QFont>
 #include <QMessageBox>

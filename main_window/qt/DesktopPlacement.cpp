@@ -1,6 +1,6 @@
-#include "DesktopPlacement.h"
+#include "main_window/qt/DesktopPlacement.h"
 
-#include "FrameExtents.h"
+#include "main_window/qt/FrameExtents.h"
 
 #include <QScreen>
 #include <QWidget>

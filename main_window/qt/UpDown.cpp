@@ -1,4 +1,4 @@
-#include "UpDown.h"
+#include "main_window/qt/UpDown.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,18 +29,18 @@ void TUpDown::setAssociate(QLineEdit* edit) {
 
 void TUpDown::setMinimum(int value) {
     minimum_ = value;
+    maximum_ = std::max(maximum_, value);
     setPosition(position_);
 }
 
 void TUpDown::setMaximum(int value) {
     maximum_ = value;
+    minimum_ = std::min(minimum_, value);
     setPosition(position_);
 }
 
 void TUpDown::setPosition(int value) {
-    const int low = std::min(minimum_, maximum_);
-    const int high = std::max(minimum_, maximum_);
-    const int clamped = std::clamp(value, low, high);
+    const int clamped = std::clamp(value, minimum_, maximum_);
     if (clamped == position_) {
         return;
     }
@@ -49,20 +49,8 @@ void TUpDown::setPosition(int value) {
 }
 
 void TUpDown::stepBy(int steps) {
-    const int low = std::min(minimum_, maximum_);
-    const int high = std::max(minimum_, maximum_);
-    // A range given high to low turns the arrows round, as in Windows.
-    const int direction = minimum_ <= maximum_ ? 1 : -1;
-    long long next =
-        static_cast<long long>(position_) + static_cast<long long>(steps) * increment_ * direction;
-    if (wrap_) {
-        if (next > high) {
-            next = low;
-        } else if (next < low) {
-            next = high;
-        }
-    }
-    setPosition(static_cast<int>(std::clamp<long long>(next, low, high)));
+    const long long next = static_cast<long long>(position_) + steps;
+    setPosition(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
 }
 
 QSize TUpDown::sizeHint() const {

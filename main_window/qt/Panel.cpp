@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "main_window/qt/Panel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,0 +1,314 @@
+#include "main_window/rules/MainRules.h"
+#include "platform/errors.h"
+#include "temp_prefix.h"
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using main_window::TMainRules;
+using main_window::TResultLook;
+using main_window::TSwitchable;
+using test_support::ReadBytes;
+using test_support::TempPrefix;
+using test_support::WriteBytes;
+
+// The controls as plain values: what the rules last put in them, and the answers the questions get.
+class FakeControls : public main_window::TMainControls {
+public:
+    std::string caption = "Korbo Client INI Copier";
+    std::string applicationTitle;
+    std::string utPath;
+    std::string version = "222";
+    std::string result;
+    TResultLook look = TResultLook::Created;
+    std::vector<std::string> files;
+    std::optional<std::size_t> selected;
+    // cmbINIFiles, btnDelete, edtVersion, btnCopy, in TSwitchable's order.
+    std::array<bool, 4> enabled{true, true, true, true};
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+
+    void Select(const std::string& name) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i] == name) {
+                selected = i;
+            }
+        }
+    }
+
+private:
+    std::string Caption() const override { return caption; }
+    void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
+    void SetUTPathCaption(const std::string& text) override { utPath = text; }
+    std::string VersionText() const override { return version; }
+    std::string ResultCaption() const override { return result; }
+    void SetResult(const std::string& text, TResultLook newLook) override {
+        result = text;
+        look = newLook;
+    }
+    void ClearFiles() override {
+        files.clear();
+        selected.reset();
+    }
+    void AddFile(const std::string& name) override { files.push_back(name); }
+    void SelectFirstFile() override {
+        ASSERT_FALSE(files.empty());
+        selected = 0;
+    }
+    bool FileSelected() const override { return selected.has_value(); }
+    std::string SelectedFile() const override { return selected ? files[*selected] : std::string(); }
+    void SetEnabled(TSwitchable control, bool state) override {
+        enabled[static_cast<std::size_t>(control)] = state;
+    }
+    bool Confirm(const std::string& message) override {
+        questions.push_back(message);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << message;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+constexpr std::string_view kClient222 = "[KorboClient222.Settings]\r\nName=Value\r\n";
+constexpr std::string_view kClient223 = "[KorboClient223.Settings]\r\nName=Value\r\n";
+constexpr std::string_view kOld223 = "old 223\r\n";
+constexpr std::array kAllEnabled{true, true, true, true};
+constexpr std::array kListOnly{true, false, false, false};
+constexpr std::array kNoneEnabled{false, false, false, false};
+
+// A throwaway prefix whose C:\UT\System holds the given files (or no System folder at all).
+class RulesTest : public ::testing::Test {
+protected:
+    void MakeSystem(const std::vector<std::string>& names) {
+        system_ = prefix_.MakeSystemFolder();
+        for (const std::string& name : names) {
+            WriteBytes(system_ / name, name == "KorboClient223.ini" ? kOld223 : kClient222);
+        }
+    }
+
+    bool Exists(const std::string& name) const { return std::filesystem::exists(system_ / name); }
+    std::string Read(const std::string& name) const { return ReadBytes(system_ / name); }
+
+    TempPrefix prefix_;
+    std::filesystem::path system_;
+    FakeControls controls;
+    TMainRules rules{controls};
+};
+
+struct CreateRow {
+    const char* name;
+    bool registry;                  // the game's folder is in the registry
+    std::vector<std::string> files; // in C:\UT\System
+    const char* utPath;
+    std::vector<std::string> listed;
+    std::array<bool, 4> enabled;
+};
+
+void PrintTo(const CreateRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Create : public RulesTest, public ::testing::WithParamInterface<CreateRow> {};
+
+TEST_P(Create, ShowsThePathListsTheFilesAndSetsTheControls) {
+    const CreateRow& row = GetParam();
+    if (row.registry) {
+        MakeSystem(row.files);
+    }
+    rules.Create();
+    EXPECT_EQ(controls.applicationTitle, "Korbo Client INI Copier");
+    EXPECT_EQ(controls.result, " KorboClient222.ini");
+    EXPECT_EQ(controls.look, TResultLook::Pending);
+    EXPECT_EQ(controls.utPath, row.utPath);
+    EXPECT_EQ(controls.files, row.listed);
+    EXPECT_EQ(controls.selected, row.listed.empty() ? std::nullopt : std::optional<std::size_t>(0));
+    EXPECT_EQ(controls.enabled, row.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Create,
+    ::testing::Values(CreateRow{"NoSystemFolderInTheRegistry",
+                                false,
+                                {},
+                                " Cannot read UT path from Registry!",
+                                {},
+                                kNoneEnabled},
+                      CreateRow{"EmptySystemFolder", true, {}, " C:\\UT\\System", {}, kListOnly},
+                      CreateRow{"FilesGreatestFirstAndTheFirstSelected",
+                                true,
+                                {"KorboClient222.ini", "korboclient230.INI", "Other.ini"},
+                                " C:\\UT\\System",
+                                {"korboclient230.INI", "KorboClient222.ini"},
+                                kAllEnabled}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+enum class Command { Copy, Remove };
+
+struct CommandRow {
+    const char* name;
+    std::vector<std::string> files; // KorboClient223.ini, if there, holds kOld223
+    Command command;
+    std::deque<bool> answers;
+    std::vector<std::string> questions;
+    std::vector<std::string> listed; // afterwards
+    const char* result;
+    TResultLook look;
+    std::array<bool, 4> enabled;
+    const char* file223; // KorboClient223.ini afterwards; nullptr: missing
+    bool has222;         // KorboClient222.ini afterwards
+};
+
+void PrintTo(const CommandRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Commands : public RulesTest, public ::testing::WithParamInterface<CommandRow> {};
+
+// Version 223, KorboClient222.ini selected.
+TEST_P(Commands, AskWhereTheyMustAndRefreshTheList) {
+    const CommandRow& row = GetParam();
+    MakeSystem(row.files);
+    rules.Create();
+    controls.version = "223";
+    rules.edtVersionChange();
+    controls.Select("KorboClient222.ini");
+    controls.answers = row.answers;
+    if (row.command == Command::Copy) {
+        rules.btnCopyClick();
+    } else {
+        rules.btnDeleteClick();
+    }
+    EXPECT_EQ(controls.questions, row.questions);
+    EXPECT_EQ(controls.files, row.listed);
+    EXPECT_EQ(controls.result, row.result);
+    EXPECT_EQ(controls.look, row.look);
+    EXPECT_EQ(controls.enabled, row.enabled);
+    if (row.file223 != nullptr) {
+        EXPECT_EQ(Read("KorboClient223.ini"), row.file223);
+    } else {
+        EXPECT_FALSE(Exists("KorboClient223.ini"));
+    }
+    EXPECT_EQ(Exists("KorboClient222.ini"), row.has222);
+}
+
+const std::vector<std::string> k222{"KorboClient222.ini"};
+const std::vector<std::string> k223And222{"KorboClient223.ini", "KorboClient222.ini"};
+const std::string kOverwrite = "KorboClient223.ini already exists.\n\nOverwrite this file?";
+const std::string kRemove = "C:\\UT\\System\\KorboClient222.ini\n\nRemove this Korbo Client INI File?";
+
+INSTANTIATE_TEST_SUITE_P(Rows, Commands,
+                         ::testing::Values(CommandRow{"CopyToANewVersionAsksNothing",
+                                                      k222,
+                                                      Command::Copy,
+                                                      {},
+                                                      {},
+                                                      k223And222,
+                                                      " KorboClient223.ini created",
+                                                      TResultLook::Created,
+                                                      kAllEnabled,
+                                                      kClient223.data(),
+                                                      true},
+                                           CommandRow{"CopyOverwriteYes",
+                                                      k223And222,
+                                                      Command::Copy,
+                                                      {true},
+                                                      {kOverwrite},
+                                                      k223And222,
+                                                      " KorboClient223.ini created",
+                                                      TResultLook::Created,
+                                                      kAllEnabled,
+                                                      kClient223.data(),
+                                                      true},
+                                           CommandRow{"CopyOverwriteNoLeavesEverything",
+                                                      k223And222,
+                                                      Command::Copy,
+                                                      {false},
+                                                      {kOverwrite},
+                                                      k223And222,
+                                                      " KorboClient223.ini",
+                                                      TResultLook::Pending,
+                                                      kAllEnabled,
+                                                      kOld223.data(),
+                                                      true},
+                                           CommandRow{"RemoveYesRemovesAndEmptiesTheList",
+                                                      k222,
+                                                      Command::Remove,
+                                                      {true},
+                                                      {kRemove},
+                                                      {},
+                                                      " KorboClient223.ini",
+                                                      TResultLook::Pending,
+                                                      kListOnly,
+                                                      nullptr,
+                                                      false},
+                                           CommandRow{"RemoveNoKeepsTheFile",
+                                                      k222,
+                                                      Command::Remove,
+                                                      {false},
+                                                      {kRemove},
+                                                      k222,
+                                                      " KorboClient223.ini",
+                                                      TResultLook::Pending,
+                                                      kAllEnabled,
+                                                      nullptr,
+                                                      true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RulesTest, TurningTheVersionAfterACopyShowsThePendingTargetAgain) {
+    MakeSystem(k222);
+    rules.Create();
+    controls.version = "223";
+    rules.btnCopyClick();
+    ASSERT_EQ(controls.look, TResultLook::Created);
+    controls.version = "224";
+    rules.edtVersionChange();
+    EXPECT_EQ(controls.result, " KorboClient224.ini");
+    EXPECT_EQ(controls.look, TResultLook::Pending);
+}
+
+TEST_F(RulesTest, RefreshingPicksUpWhatChangedOnDisk) {
+    MakeSystem(k222);
+    rules.Create();
+    WriteBytes(system_ / "KorboClient230.ini", kClient222);
+    rules.RefreshFileList();
+    EXPECT_EQ(controls.files, (std::vector<std::string>{"KorboClient230.ini", "KorboClient222.ini"}));
+    EXPECT_EQ(controls.selected, 0U);
+
+    std::filesystem::remove(system_ / "KorboClient230.ini");
+    std::filesystem::remove(system_ / "KorboClient222.ini");
+    rules.RefreshFileList();
+    EXPECT_TRUE(controls.files.empty());
+    EXPECT_EQ(controls.enabled, kListOnly);
+}
+
+TEST_F(RulesTest, ACopyWhoseSourceVanishedFailsAndChangesNothing) {
+    MakeSystem(k222);
+    rules.Create();
+    controls.version = "223";
+    rules.edtVersionChange();
+    std::filesystem::remove(system_ / "KorboClient222.ini");
+    try {
+        rules.btnCopyClick();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::EFOpenError& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file C:\\UT\\System\\KorboClient222.ini");
+    }
+    EXPECT_EQ(controls.result, " KorboClient223.ini");
+    EXPECT_EQ(controls.look, TResultLook::Pending);
+    EXPECT_EQ(controls.files, k222);
+    EXPECT_FALSE(Exists("KorboClient223.ini"));
+}
+
+} // namespace
