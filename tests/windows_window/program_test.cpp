@@ -3,6 +3,7 @@
 #include "message_boxes.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,13 +18,15 @@ using win32_window_test::Text;
 using win32_window_test::WaitFor;
 using win32_window_test::WindowTest;
 
-// The program beside this test program in the build folder.
+// The program in the build folder, named relative to this test program's folder.
 std::string ProgramPath() {
     std::array<char, MAX_PATH> self{};
     const DWORD length = GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
     std::string path(self.data(), length);
     path.erase(path.find_last_of('\\') + 1);
-    return path + KORBO_PROGRAM_PATH;
+    path += KORBO_PROGRAM_PATH;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 // korbo-ini-copier.exe as a child process; killed if a test leaves it running.
