@@ -286,11 +286,12 @@ def main():
         desktop.run()
     except Failure as failure:
         print(f"FAIL [{desktop.label}]: {failure}", file=sys.stderr)
-        for log in ("xvfb.log", "openbox.log", "program.txt"):
-            path = desktop.work / log
+        logs = sorted(desktop.work.glob("display.*.log"))
+        logs += [desktop.work / "openbox.log", desktop.work / "program.txt"]
+        for path in logs:
             if path.exists():
                 for line in path.read_text(errors="replace").splitlines():
-                    print(f"  {log}: {line}", file=sys.stderr)
+                    print(f"  {path.name}: {line}", file=sys.stderr)
         sys.exit(1)
     finally:
         desktop.stop()

@@ -140,18 +140,25 @@ kit_wine_game() {
     mkdir -p "$KIT_SYSTEM"
 }
 
-# kit_xvfb WIDTHxHEIGHT [DPI]: starts Xvfb on a display it picks itself and exports DISPLAY.
+# kit_xvfb WIDTHxHEIGHT [DPI]: starts Xvfb on a display it picks itself and exports DISPLAY; it is stopped on
+# the way out.
 kit_xvfb() {
-    local size=$1 file pid dpi=()
-    [ $# -lt 2 ] || dpi=(-dpi "$2")
     # A new file each time: the shell opens it in the background, so an old one could still be read before
     # it is emptied.
-    file=$(mktemp "$KIT_WORK/display.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 "${size}x24" "${dpi[@]}" -nolisten tcp 3>"$file" >/dev/null \
-        2>"$KIT_WORK/xvfb.log" &
-    pid=$!
-    kit_started "$pid"
-    KIT_WAIT_ALIVE=$pid kit_wait 30 "Xvfb to start" grep -q '^[0-9]' "$file" || return 1
+    kit_xvfb_in "$(mktemp "$KIT_WORK/display.XXXXXX")" "$@" || return 1
+    kit_started "$KIT_XVFB"
+}
+
+# kit_xvfb_in FILE WIDTHxHEIGHT [DPI]: starts Xvfb, in a session of its own and holding no descriptor of
+# ours, so that it may outlive the script; writes its display number to FILE and exports DISPLAY. KIT_XVFB is
+# its process.
+kit_xvfb_in() {
+    local file=$1 size=$2 dpi=()
+    [ $# -lt 3 ] || dpi=(-dpi "$3")
+    setsid Xvfb -displayfd 3 -screen 0 "${size}x24" "${dpi[@]}" -nolisten tcp 3>"$file" </dev/null \
+        >/dev/null 2>"$file.log" &
+    KIT_XVFB=$!
+    KIT_WAIT_ALIVE=$KIT_XVFB kit_wait 30 "Xvfb to start" grep -q '^[0-9]' "$file" || return 1
     DISPLAY=:$(head -n 1 "$file")
     export DISPLAY
 }
