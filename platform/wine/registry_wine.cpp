@@ -28,7 +28,9 @@ std::optional<std::string> Wow6432NodePath(std::string_view keyPath) {
         (parts.size() > 1 && SameKeyName(parts[1], "Wow6432Node"))) {
         return std::nullopt;
     }
-    std::string path(parts[0]);
+    std::string path;
+    path.reserve(keyPath.size() + 12);
+    path += parts[0];
     path += "\\Wow6432Node";
     for (std::size_t i = 1; i < parts.size(); ++i) {
         path += '\\';
@@ -40,6 +42,7 @@ std::optional<std::string> Wow6432NodePath(std::string_view keyPath) {
 // The Wow6432Node key first, when there is one, then the plain key.
 std::vector<std::string> KeysFor32BitProgram(std::string_view keyPath) {
     std::vector<std::string> paths;
+    paths.reserve(2);
     if (auto wowPath = Wow6432NodePath(keyPath)) {
         paths.push_back(std::move(*wowPath));
     }
