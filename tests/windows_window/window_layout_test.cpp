@@ -257,7 +257,10 @@ TEST(HighDpi, TheLayoutScalesAt192Dpi) {
             }
         }
         ASSERT_TRUE(found) << layout;
-        filter += (filter.empty() ? "" : ":") + suite + "." + layout;
+        filter += filter.empty() ? "" : ":";
+        filter += suite;
+        filter += ".";
+        filter += layout;
     }
     std::array<char, MAX_PATH> self{};
     GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
