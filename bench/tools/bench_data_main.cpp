@@ -39,6 +39,7 @@ void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, s
         others.push_back(home / ".local/share/Steam/steamapps/compatdata" / std::to_string(1000000 + app) /
                          "pfx");
     }
+    fs::create_directories(home / ".local/share/lutris/games");
     bench_data::WriteFile(home / ".local/share/lutris/games/other.yml",
                           "game:\n  prefix: " + (home / "Games/other").string() + "\nname: Other\n");
     const std::string without = bench_data::MakeSystemReg(registryBytes, "");

@@ -124,13 +124,16 @@ std::string ReadLocalMachineString(const std::string& keyPath, const std::string
     if (value->type != wine::kRegSz && value->type != wine::kRegExpandSz) {
         throw ERegistryException("Invalid data type for '" + valueName + "'");
     }
-    return wine::RegStringToUtf8(value->data);
+    std::string text = wine::RegStringToUtf8(value->data);
+    wine::RememberPrefixValue(text);
+    return text;
 }
 
 RegistryOrigin LastRegistryOrigin() {
     const wine::PrefixChoice& choice = wine::LastPrefixChoice();
     RegistryOrigin origin;
     origin.found = choice.holdsValue;
+    origin.value = choice.value;
     if (choice.namedByWinePrefix) {
         origin.prefix = choice.prefix;
         origin.launcher = "WINEPREFIX";

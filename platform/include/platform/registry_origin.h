@@ -18,6 +18,7 @@ struct RegistryOrigin {
     std::string prefix;                     // the prefix read; "" when no prefix held the value
     std::string launcher;                   // the launcher that named it, or "WINEPREFIX"
     bool found = false;                     // the prefix holds the value
+    std::string value;                      // the string read (UTF-8), when it was one
     std::vector<LauncherPrefixes> searched; // every launcher, in the order searched (empty for WINEPREFIX)
 };
 

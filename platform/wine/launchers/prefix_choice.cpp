@@ -46,4 +46,8 @@ void RememberPrefixChoice(PrefixChoice choice) {
     Last() = std::move(choice);
 }
 
+void RememberPrefixValue(std::string value) {
+    Last().value = std::move(value);
+}
+
 } // namespace platform::wine

@@ -14,6 +14,7 @@ struct PrefixChoice {
     bool namedByWinePrefix = false;     // $WINEPREFIX named it (then it is chosen even without the value)
     bool holdsValue = false;            // its registry holds the value looked for
     PrefixSearch search;                // where the search looked (nothing when $WINEPREFIX named the prefix)
+    std::string value;                  // the string the read returned from it (see RememberPrefixValue)
 };
 
 // $WINEPREFIX when it is not empty, whether or not it holds the value. Otherwise, of the prefixes that
@@ -26,5 +27,6 @@ PrefixChoice ChoosePrefix(const HomeEnvironment& env,
 // files come from the prefix its path was read in. Chosen afresh by every read.
 const PrefixChoice& LastPrefixChoice();
 void RememberPrefixChoice(PrefixChoice choice);
+void RememberPrefixValue(std::string value);
 
 } // namespace platform::wine
