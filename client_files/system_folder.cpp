@@ -14,7 +14,10 @@ std::string ReadUTFolder() {
 }
 
 std::string GetSystemPath() {
-    std::string folder = ReadUTFolder();
+    return SystemPathOf(ReadUTFolder());
+}
+
+std::string SystemPathOf(const std::string& folder) {
     if (folder.empty()) {
         return {};
     }

@@ -20,9 +20,9 @@ namespace wine = platform::wine;
 
 namespace {
 
+const std::string kPlainKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 const std::array<std::string, 4> kKeys = {
-    "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UnrealTournament",
-    "Software\\Unreal Technology\\Installed Apps\\UnrealTournament", "A",
+    "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UnrealTournament", kPlainKey, "A",
     "", // the file's root
 };
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
@@ -60,10 +60,11 @@ wine::ByteSource PieceByPiece(std::string_view text) {
     };
 }
 
-void CheckValueName(std::string_view text, std::string_view valueName) {
+// `win64` is what DeclaresWin64 says of `text`, which does not depend on the value name.
+void CheckValueName(std::string_view text, std::string_view valueName, bool win64) {
     const wine::RegistryScan scan = wine::ScanRegistryText(text, kKeys, valueName);
     Require(scan.values.size() == kKeys.size(), "one result per key asked for");
-    Require(scan.win64 == wine::DeclaresWin64(text), "both agree on the prefix's architecture");
+    Require(scan.win64 == win64, "both agree on the prefix's architecture");
     const bool isRegistry = text.starts_with(kHeader);
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         Require(scan.values[i] == wine::FindRegistryValue(text, kKeys[i], valueName),
@@ -81,14 +82,13 @@ void CheckValueName(std::string_view text, std::string_view valueName) {
         Require(!scan.values[i] || scan.keysFound[i], "a key that holds the value exists");
     }
     // The 32-bit program's view: the Wow6432Node key when it exists in a 64-bit prefix, else the plain one.
-    const std::string plainKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
-    const std::optional<wine::RegValue> seen = wine::FindValueFor32BitProgram(text, plainKey, valueName);
+    const std::optional<wine::RegValue> seen = wine::FindValueFor32BitProgram(text, kPlainKey, valueName);
     const std::optional<wine::RegValue>& expected =
         scan.win64 && scan.keysFound[0] ? scan.values[0] : scan.values[1];
     Require(seen == expected,
             "a 32-bit program looks in an existing Wow6432Node key in a 64-bit prefix only");
     // Read piece by piece, in short reads of changing sizes, the file must give the same answer.
-    Require(wine::FindValueFor32BitProgram(PieceByPiece(text), plainKey, valueName) == seen,
+    Require(wine::FindValueFor32BitProgram(PieceByPiece(text), kPlainKey, valueName) == seen,
             "reading the file in pieces changes nothing");
 }
 
@@ -96,7 +96,8 @@ void CheckValueName(std::string_view text, std::string_view valueName) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckValueName(text, "Folder");
-    CheckValueName(text, ""); // the default value, written @=
+    const bool win64 = wine::DeclaresWin64(text);
+    CheckValueName(text, "Folder", win64);
+    CheckValueName(text, "", win64); // the default value, written @=
     return 0;
 }

@@ -1,31 +1,38 @@
 #!/usr/bin/env python3
 """The table of scripts/bench-compare, from what it measured.
 
-usage: bench_table.py CSV RUNS PEAK_KIB SOURCE_BYTES PROGRAM_BYTES
+usage: bench_table.py CSV RUNS [--peak-kib KIB --source-bytes BYTES] [--program-bytes BITS=BYTES]...
 
 CSV holds hyperfine's exports of every command (command, mean, stddev, median, user, system, ...), all of
-one run; PEAK_KIB is the 100 MB copy's peak resident size, SOURCE_BYTES the size of its source and
-PROGRAM_BYTES the stripped Windows program's. Prints a Markdown table in which each ratio is between medians
-taken in the same invocation, with the ratio of processor times (user + system) beside it.
+one run; --peak-kib is the 100 MB copy's peak resident size, --source-bytes the size of its source and
+--program-bytes the size of a stripped Windows program (64 or 32 bits). Prints a Markdown table in which each
+ratio is between medians taken in the same invocation, with the ratio of processor times (user + system)
+beside it; a row whose commands were not measured is left out.
 """
 
+import argparse
 import csv
 import datetime
 import math
 import os
-import sys
 
 
 def main():
-    if len(sys.argv) != 6:
-        sys.exit(__doc__)
-    path, runs = sys.argv[1], sys.argv[2]
-    peak_kib, source_bytes, program_bytes = (int(value) for value in sys.argv[3:6])
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("csv")
+    parser.add_argument("runs")
+    parser.add_argument("--peak-kib", type=int)
+    parser.add_argument("--source-bytes", type=int)
+    parser.add_argument("--program-bytes", action="append", default=[])
+    args = parser.parse_args()
     commands = {}
-    with open(path, newline="") as exports:
+    with open(args.csv, newline="") as exports:
         for record in csv.reader(exports):
             if record and record[0] != "command":
                 commands[record[0]] = record
+
+    def measured(*names):
+        return all(name in commands for name in names)
 
     def median(name):
         return float(commands[name][3])
@@ -56,40 +63,62 @@ def main():
         row(measure, ms(median(name)), f"{text}: {ms(median(reference))}", f"{r:.2f}x", target,
             met(r <= limit) if limit else "-", cpu_ratio(name, reference))
 
-    copy = median("korbo-copy")
-    against("Versioned copy, 100 MB INI", "korbo-copy", "cat", "`cat src > dst`", "<= 1.5x", 1.5)
-    against("Versioned copy, 100 MB INI", "korbo-copy", "cat-sync",
-            "`cat src > dst && sync -d dst` (the same durability)", "(none)", None)
-    r = ratio(median("sed"), copy)
-    row("Versioned copy, 100 MB INI", ms(copy), f"sed rewrite with CR LF output: {ms(median('sed'))}",
-        f"{r:.2f}x faster", ">= 3x faster", met(r >= 3), cpu_ratio("sed", "korbo-copy") + " faster")
-    row("Versioned copy, typical 4 KB INI", ms(median("korbo-copy-4k")),
-        f"`cat src > dst`: {ms(median('cat-4k'))}; with `sync -d dst`: {ms(median('cat-sync-4k'))}",
-        f"{ratio(median('korbo-copy-4k'), median('cat-sync-4k')):.2f}x the synced cat", "(none)", "-",
-        cpu_ratio("korbo-copy-4k", "cat-sync-4k"))
+    if measured("korbo-copy", "cat", "cat-sync", "sed", "korbo-copy-4k", "cat-4k", "cat-sync-4k"):
+        copy = median("korbo-copy")
+        against("Versioned copy, 100 MB INI", "korbo-copy", "cat", "`cat src > dst`", "<= 1.5x", 1.5)
+        against("Versioned copy, 100 MB INI", "korbo-copy", "cat-sync",
+                "`cat src > dst && sync -d dst` (the same durability)", "(none)", None)
+        r = ratio(median("sed"), copy)
+        row("Versioned copy, 100 MB INI", ms(copy), f"sed rewrite with CR LF output: {ms(median('sed'))}",
+            f"{r:.2f}x faster", ">= 3x faster", met(r >= 3), cpu_ratio("sed", "korbo-copy") + " faster")
+        row("Versioned copy, typical 4 KB INI", ms(median("korbo-copy-4k")),
+            f"`cat src > dst`: {ms(median('cat-4k'))}; with `sync -d dst`: {ms(median('cat-sync-4k'))}",
+            f"{ratio(median('korbo-copy-4k'), median('cat-sync-4k')):.2f}x the synced cat", "(none)", "-",
+            cpu_ratio("korbo-copy-4k", "cat-sync-4k"))
 
-    peak_mib = round(peak_kib / 1024, 1)
-    source_mib = round(source_bytes / 1048576, 1)
-    limit_mib = round(2.2 * source_mib + 20, 1)
-    row("Peak memory, 100 MB copy", f"{peak_mib:.1f} MiB", f"file: {source_mib:.1f} MiB",
-        f"{ratio(peak_mib, source_mib):.2f}x the file", f"<= 2.2x + 20 MiB = {limit_mib:.1f} MiB",
-        met(peak_mib <= limit_mib))
+    if args.peak_kib is not None and args.source_bytes is not None:
+        peak_mib = round(args.peak_kib / 1024, 1)
+        source_mib = round(args.source_bytes / 1048576, 1)
+        limit_mib = round(2.2 * source_mib + 20, 1)
+        row("Peak memory, 100 MB copy", f"{peak_mib:.1f} MiB", f"file: {source_mib:.1f} MiB",
+            f"{ratio(peak_mib, source_mib):.2f}x the file", f"<= 2.2x + 20 MiB = {limit_mib:.1f} MiB",
+            met(peak_mib <= limit_mib))
 
-    against("Listing, 100,000 entries", "korbo-list", "find",
-            "`find DIR -maxdepth 1 -iname 'KorboClient*.ini' \\| sort -rf`", "<= 1.5x", 1.5)
-    against("Registry lookup, 50 MB system.reg", "korbo-registry", "grep", "`grep -F` for the key line", "<= 2x", 2)
-    against("Window start-up to first paint", "korbo-window", "bare-dialog", "bare QDialog, same 13 controls",
-            "<= 1.2x", 1.2)
-    against("Windows window start-up to first paint (Wine 8, warm wineserver)", "win32-window", "bare-window",
-            "bare Win32 window, same 13 controls", "<= 1.2x", 1.2)
-    megabytes = round(program_bytes / 1000000, 2)
-    row("Windows program size, stripped (Release)", f"{megabytes:.2f} MB ({program_bytes} bytes)", "", "",
-        "<= 2 MB", met(megabytes <= 2))
+    if measured("korbo-list", "find"):
+        against("Listing, 100,000 entries", "korbo-list", "find",
+                "`find DIR -maxdepth 1 -iname 'KorboClient*.ini' \\| sort -rf`", "<= 1.5x", 1.5)
+    if measured("korbo-registry", "grep"):
+        against("Registry lookup, 50 MB system.reg", "korbo-registry", "grep", "`grep -F` for the key line",
+                "<= 2x", 2)
+    if measured("korbo-window", "bare-dialog"):
+        against("Window start-up to first paint", "korbo-window", "bare-dialog", "bare QDialog, same 13 controls",
+                "<= 1.2x", 1.2)
+    if measured("win32-window", "bare-window"):
+        against("Windows window start-up to first paint (Wine 8, warm wineserver)", "win32-window", "bare-window",
+                "bare Win32 window, same 13 controls", "<= 1.2x", 1.2)
+    if measured("korbo-window-8", "bare-dialog-8"):
+        against("Window start-up to first paint, no `WINEPREFIX`, 8 candidate prefixes (2 MB `system.reg` each, "
+                "the game in the last)", "korbo-window-8", "bare-dialog-8", "bare QDialog, same 13 controls",
+                "<= 1.3x", 1.3)
+    if measured("korbo-search-1000", "korbo-one-prefix", "find-system-reg"):
+        search = median("korbo-search-1000")
+        row("Registry lookup without `WINEPREFIX`, 1,000 prefixes (4 KB `system.reg` each, the game in the last)",
+            ms(search), f"the same lookup in the one prefix `WINEPREFIX` names: {ms(median('korbo-one-prefix'))}; "
+            f"`find HOME -name system.reg`: {ms(median('find-system-reg'))}",
+            f"{ratio(search, median('find-system-reg')):.2f}x the find", "(none)", "-",
+            cpu_ratio("korbo-search-1000", "find-system-reg"))
+    for program in args.program_bytes:
+        bits, size = program.split("=")
+        megabytes = round(int(size) / 1000000, 2)
+        row(f"Windows program size, stripped (Release, {bits}-bit)", f"{megabytes:.2f} MB ({int(size):,} bytes)",
+            "", "", "<= 2 MB", met(megabytes <= 2))
 
     def growth(label, unit, ideal, target, steps):
         """The medians at each size and how much the time grew from one size to the next, against the ideal
         growth from size a to size b; met when the last, largest step grows no more than a quarter beyond
         it."""
+        if not measured(*(name for name, _ in steps)):
+            return
         figures = [f"{size} {unit}: {ms(median(name))}" for name, size in steps]
         grown = []
         for (name0, a), (name1, b) in zip(steps, steps[1:]):
@@ -105,6 +134,10 @@ def main():
     growth("Growth of the registry lookup with file size", "MB", lambda a, b: b / a, "linear",
            [("registry-2", 2), ("korbo-registry", 50)])
 
+    print_table(args.runs, rows)
+
+
+def print_table(runs, rows):
     model = "unknown"
     with open("/proc/cpuinfo") as cpuinfo:
         for line in cpuinfo:

@@ -130,13 +130,20 @@ kit_wine_prefix() {
     timeout 120 wineserver -w
 }
 
-# kit_wine_game FOLDER: kit_wine_prefix, and the game at C:\UT as its 32-bit installer registers it, with
-# an empty System folder; KIT_SYSTEM is that folder.
+# kit_wine_game FOLDER [GAME_FOLDER]: kit_wine_prefix, and the game at GAME_FOLDER (default C:\UT) as its
+# 32-bit installer registers it (kit_game_folder).
 kit_wine_game() {
     kit_wine_prefix "$1"
+    kit_game_folder "${2:-C:\UT}"
+}
+
+# kit_game_folder GAME_FOLDER: registers the game at GAME_FOLDER (a C: path) in WINEPREFIX's 32-bit view
+# and makes its System folder, which KIT_SYSTEM names.
+kit_game_folder() {
+    local relative=${1#C:\\}
     timeout 60 wine reg add 'HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament' \
-        /v Folder /t REG_SZ /d 'C:\UT' /f /reg:32 >/dev/null
-    KIT_SYSTEM=$WINEPREFIX/drive_c/UT/System
+        /v Folder /t REG_SZ /d "$1" /f /reg:32 >/dev/null
+    KIT_SYSTEM=$WINEPREFIX/drive_c/${relative//\\//}/System
     mkdir -p "$KIT_SYSTEM"
 }
 

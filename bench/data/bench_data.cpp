@@ -163,16 +163,18 @@ std::string MakeSystemReg(std::size_t bytes, std::string_view gameFolder) {
         AppendClassKeys(text, random, index);
         index += 1 + random.Below(0x4000);
     }
-    AppendKeyHeader(text,
-                    "Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament");
-    text += "\"Folder\"=\"";
-    for (char c : gameFolder) {
-        if (c == '\\' || c == '"') {
-            text += '\\';
+    if (!gameFolder.empty()) {
+        AppendKeyHeader(text,
+                        "Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament");
+        text += "\"Folder\"=\"";
+        for (char c : gameFolder) {
+            if (c == '\\' || c == '"') {
+                text += '\\';
+            }
+            text += c;
         }
-        text += c;
+        text += "\"\n\n";
     }
-    text += "\"\n\n";
     for (std::uint64_t service = 0; text.size() < bytes; ++service) {
         AppendTailKeys(text, random, service);
     }

@@ -23,7 +23,7 @@ std::string MakeIniText(std::size_t bytes);
 
 // The text of a 64-bit prefix's system.reg of about `bytes` bytes: Wine's header, then many keys with
 // string, dword and hex values in Wine's format and sorted as Wine saves them, the game's key (with
-// "Folder" = `gameFolder`) near the end.
+// "Folder" = `gameFolder`) near the end; without the game's key when `gameFolder` is empty.
 std::string MakeSystemReg(std::size_t bytes, std::string_view gameFolder);
 
 // Creates `count` empty files named KorboClient<number>.ini (one in eight in lower case) in `folder`.

@@ -1,10 +1,12 @@
 // Makes the inputs of the side-by-side comparison (scripts/bench-compare).
 #include "bench_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,10 +14,51 @@ int Usage() {
     std::fputs(
         "usage: korbo-bench-data ini FILE BYTES\n"
         "       korbo-bench-data prefix ROOT REGISTRY_BYTES CLIENT_FILES\n"
+        "       korbo-bench-data launcher-home HOME PREFIXES REGISTRY_BYTES\n"
         "  prefix: a Wine prefix whose system.reg points the game at C:\\UT, with CLIENT_FILES client\n"
-        "  files in C:\\UT\\System\n",
+        "  files in C:\\UT\\System\n"
+        "  launcher-home: a home with PREFIXES prefixes where the launchers keep them, the game (and five\n"
+        "  client files) only in the last one searched, every system.reg written at the same moment\n",
         stderr);
     return 2;
+}
+
+// Where the prefixes of a launcher home go, in the order they are searched: one for each launcher's usual
+// place, then Steam's Proton prefixes (a player with many Proton games), and the game's prefix last, in
+// winetricks.
+void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, std::size_t registryBytes) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> others = {home / ".wine",
+                                    home / "Games/other",
+                                    home / "Games/Heroic/Prefixes/other",
+                                    home / ".local/share/bottles/bottles/other",
+                                    home / ".PlayOnLinux/wineprefix/other",
+                                    home / ".local/share/wineprefixes/a"};
+    others.resize(std::min(others.size(), prefixes - 1));
+    for (std::size_t app = 0; others.size() + 1 < prefixes; ++app) {
+        others.push_back(home / ".local/share/Steam/steamapps/compatdata" / std::to_string(1000000 + app) /
+                         "pfx");
+    }
+    fs::create_directories(home / ".local/share/lutris/games");
+    bench_data::WriteFile(home / ".local/share/lutris/games/other.yml",
+                          "game:\n  prefix: " + (home / "Games/other").string() + "\nname: Other\n");
+    const std::string without = bench_data::MakeSystemReg(registryBytes, "");
+    std::vector<fs::path> written;
+    for (const fs::path& prefix : others) {
+        bench_data::MakePrefixSkeleton(prefix);
+        bench_data::WriteFile(prefix / "system.reg", without);
+        written.push_back(prefix / "system.reg");
+    }
+    const fs::path game = home / ".local/share/wineprefixes/ut";
+    bench_data::MakePrefixSkeleton(game);
+    bench_data::WriteFile(game / "system.reg", bench_data::MakeSystemReg(registryBytes, "C:\\UT"));
+    bench_data::FillClientFolder(game / "drive_c" / "UT" / "System", 5);
+    written.push_back(game / "system.reg");
+    // The same moment for all: no prefix is newer, so every one is read before the last.
+    const auto moment = fs::last_write_time(written.front());
+    for (const fs::path& file : written) {
+        fs::last_write_time(file, moment);
+    }
 }
 
 } // namespace
@@ -33,6 +76,10 @@ int main(int argc, char** argv) {
             bench_data::WriteFile(root / "system.reg",
                                   bench_data::MakeSystemReg(std::stoull(argv[3]), "C:\\UT"));
             bench_data::FillClientFolder(root / "drive_c" / "UT" / "System", std::stoull(argv[4]));
+            return 0;
+        }
+        if (command == "launcher-home" && argc == 5) {
+            MakeLauncherHome(argv[2], std::max<std::size_t>(1, std::stoull(argv[3])), std::stoull(argv[4]));
             return 0;
         }
         return Usage();

@@ -1,6 +1,7 @@
 #include "main_window/qt/MainU.h"
 
 #include "main_window/qt/ErrorDisplay.h"
+#include "main_window/qt/SystemPathTip.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -108,6 +109,8 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
 
 void TfrmMain::SetUTPathCaption(const std::string& caption) {
     pnlUTPath->setText(FromAnsi(caption));
+    // The caption was just read from the registry; the tooltip says which prefix's registry that was.
+    pnlUTPath->setToolTip(FromAnsi(SystemPathTip(client_files::LastSystemFolderOrigin())));
 }
 
 std::string TfrmMain::VersionText() const {

@@ -16,7 +16,9 @@ public:
     QString text(QAccessible::Text kind) const override {
         QString shown = static_cast<const TPanel*>(widget())->text();
         if (kind == QAccessible::Description) {
-            return shown;
+            // A tooltip tells more about what is shown; a screen reader user cannot hover for it.
+            const QString tip = widget()->toolTip();
+            return tip.isEmpty() ? shown : shown + QLatin1Char('\n') + tip;
         }
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             return shown;

@@ -1,6 +1,7 @@
 #include "main_window/win32/ErrorDisplay.h"
 
 #include "main_window/rules/ErrorText.h"
+#include "main_window/win32/AnsiText.h"
 
 #include <array>
 
@@ -9,9 +10,10 @@ namespace main_window::win32 {
 namespace {
 
 std::string ProgramName() {
-    std::array<char, MAX_PATH> path{};
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    std::string name(path.data(), length);
+    // Wide: in UTF-8 a path within MAX_PATH letters can take more than MAX_PATH bytes.
+    std::array<wchar_t, MAX_PATH> path{};
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::string name = Narrow({path.data(), length});
     name.erase(0, name.find_last_of("\\/") + 1);
     if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos) {
         name.erase(dot);

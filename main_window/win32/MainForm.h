@@ -30,6 +30,11 @@ constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 169;
 // "MS Sans Serif" 8 pt; the form's font height is -11 at 96 dpi.
 constexpr const char* kFontName = "MS Sans Serif";
+// A bitmap font of one code page: a text with a letter it lacks (a path in another script) is shown in
+// its TrueType successor at the same size, which has Greek, Cyrillic and more of its own, and which
+// Windows links to fonts of the scripts it lacks. ("MS Shell Dlg" maps to it on Western Windows, but to
+// Tahoma under Wine, whose copy has no Greek.)
+constexpr const char* kFallbackFontName = "Microsoft Sans Serif";
 constexpr int kFontPoints = 8;
 constexpr int kGroupLeft = 5;
 constexpr int kGroupTop = 2;

@@ -1,5 +1,6 @@
 #include "main_window/win32/MainU.h"
 
+#include "main_window/win32/AnsiText.h"
 #include "main_window/win32/ConfirmBox.h"
 #include "main_window/win32/ErrorDisplay.h"
 #include "main_window/win32/MainForm.h"
@@ -16,6 +17,7 @@ using main_window::TResultLook;
 using main_window::TSwitchable;
 using main_window::win32::Guarded;
 using main_window::win32::ParamAs;
+using main_window::win32::WindowText;
 namespace form = main_window::win32::form;
 
 namespace {
@@ -31,13 +33,6 @@ struct alignas(DWORD) TEmptyDialog {
     WORD title = 0;
 };
 
-std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 int ScreenDpi() {
     const main_window::win32::TWindowDC screen(nullptr);
     const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
@@ -52,11 +47,25 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
     const TEmptyDialog dialog;
     handle_.reset(CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &dialog.header, nullptr, DialogProc,
                                              reinterpret_cast<LPARAM>(this)));
-    font_.reset(CreateFontA(-MulDiv(form::kFontPoints, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, form::kFontName));
+    const auto formFont = [](const char* face, int height) {
+        return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face);
+    };
+    int letterHeight = -MulDiv(form::kFontPoints, dpi_, 72);
+    font_.reset(formFont(form::kFontName, letterHeight));
+    if (font_) {
+        // A bitmap font comes in a few sizes only (at 192 dpi, 16 pixels where 21 were asked for): the
+        // fallback takes the letter height the form's font really has.
+        const main_window::win32::TWindowDC screen(nullptr, font_.get());
+        TEXTMETRICA metrics{};
+        if (GetTextMetricsA(screen.Get(), &metrics) != FALSE) {
+            letterHeight = -(metrics.tmHeight - metrics.tmInternalLeading);
+        }
+    }
+    fallbackFont_.reset(formFont(form::kFallbackFontName, letterHeight));
     redBrush_.reset(CreateSolidBrush(RGB(255, 0, 0)));
-    if (!handle_ || !font_ || !redBrush_) {
+    if (!handle_ || !font_ || !fallbackFont_ || !redBrush_) {
         throw std::runtime_error("Cannot create the window");
     }
     SetWindowTextA(Handle(), form::kCaption);
@@ -216,8 +225,20 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
     main_window::win32::SetApplicationTitle(title);
 }
 
+HFONT TfrmMain::FontFor(const std::wstring& text) const {
+    const main_window::win32::TWindowDC dc(Handle(), font_.get());
+    std::vector<WORD> glyphs(text.size());
+    const DWORD found = GetGlyphIndicesW(dc.Get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                         GGI_MARK_NONEXISTING_GLYPHS);
+    const bool lacking =
+        found == GDI_ERROR || std::find(glyphs.begin(), glyphs.end(), 0xFFFF) != glyphs.end();
+    return lacking ? fallbackFont_.get() : font_.get();
+}
+
 void TfrmMain::SetUTPathCaption(const std::string& caption) {
-    SetWindowTextA(pnlUTPath, caption.c_str());
+    const std::wstring text = main_window::win32::Widen(caption);
+    SendMessageW(pnlUTPath, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(text)), FALSE);
+    SetWindowTextW(pnlUTPath, text.c_str());
 }
 
 std::string TfrmMain::VersionText() const {
@@ -259,10 +280,12 @@ std::string TfrmMain::SelectedFile() const {
         return {};
     }
     const auto item = static_cast<WPARAM>(index);
-    std::vector<char> text(static_cast<std::size_t>(SendMessageA(cmbINIFiles, CB_GETLBTEXTLEN, item, 0)) + 1);
+    std::vector<wchar_t> text(static_cast<std::size_t>(SendMessageW(cmbINIFiles, CB_GETLBTEXTLEN, item, 0)) +
+                              1);
     const LRESULT length =
-        SendMessageA(cmbINIFiles, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
-    return length == CB_ERR ? std::string() : std::string(text.data(), static_cast<std::size_t>(length));
+        SendMessageW(cmbINIFiles, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+    return length == CB_ERR ? std::string()
+                            : main_window::win32::Narrow({text.data(), static_cast<std::size_t>(length)});
 }
 
 void TfrmMain::SetEnabled(TSwitchable control, bool enabled) {

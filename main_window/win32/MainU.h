@@ -65,6 +65,8 @@ private:
 
     void FocusFirstControl();
     void ShowVersion();
+    // The form's font where it has a glyph for every letter of `text`, else the fallback font.
+    HFONT FontFor(const std::wstring& text) const;
 
     // The controls as the rules see them.
     std::string Caption() const override;
@@ -93,8 +95,9 @@ private:
         void operator()(void* object) const { DeleteObject(object); }
     };
 
-    // The font and the brush outlive the window that uses them.
+    // The fonts and the brush outlive the window that uses them.
     std::unique_ptr<HFONT__, TObjectDeleter> font_;
+    std::unique_ptr<HFONT__, TObjectDeleter> fallbackFont_;
     std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
     std::unique_ptr<HWND__, TWindowDestroyer> handle_;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;

@@ -1,6 +1,7 @@
 #include "ascii_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/registry_origin.h"
 #include "posix_handles.h"
 #include "wildcard.h"
 #include "wine_prefix.h"
@@ -143,6 +144,10 @@ std::string FollowLinks(std::string path) {
 }
 
 } // namespace
+
+std::string HostPathOf(const std::string& windowsPath) {
+    return HostPath(windowsPath);
+}
 
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 #include "wine_prefix.h"
 
 #include "ascii_case.h"
+#include "launchers/prefix_choice.h"
 #include "posix_handles.h"
 
 #include <cstdlib>
@@ -98,6 +99,9 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
 std::string PrefixPath() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
         return WithoutTrailingSlashes(prefix);
+    }
+    if (const PrefixChoice& last = LastPrefixChoice(); last.holdsValue) {
+        return last.prefix;
     }
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {

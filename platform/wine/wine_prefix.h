@@ -6,8 +6,8 @@
 // Where the Wine prefix is and how a Windows path maps into it, as Wine itself decides.
 namespace platform::wine {
 
-// $WINEPREFIX when set, otherwise $HOME/.wine (the passwd home when HOME is unset), without a
-// trailing slash.
+// $WINEPREFIX when set; otherwise the prefix that the last registry read found the value in; otherwise
+// $HOME/.wine (the passwd home when HOME is unset). Without a trailing slash.
 std::string PrefixPath();
 
 // Maps a Windows path to the host file system of `prefix`, as Wine does: the drive letter through

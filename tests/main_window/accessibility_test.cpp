@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -74,7 +75,12 @@ TEST_F(PanelAccessibilityTest, DescribesWhatThePanelShows) {
     prefix.MakeSystemFolder();
     AddFile("KorboClient222.ini");
     Open();
-    EXPECT_EQ(AccessibleText(window->pnlUTPath, QAccessible::Description), " C:\\UT\\System");
+    // On Linux the tooltip follows: where the folder is on this computer and whose registry named it.
+    const std::string host = std::filesystem::canonical(prefix.DriveC()).string() + "/UT/System";
+    const std::string tip = "System folder on this computer: " + host + "\nFrom the Wine prefix " +
+                            prefix.Root().string() + " (named by WINEPREFIX)";
+    EXPECT_EQ(window->pnlUTPath->toolTip().toStdString(), tip);
+    EXPECT_EQ(AccessibleText(window->pnlUTPath, QAccessible::Description), " C:\\UT\\System\n" + tip);
     EXPECT_EQ(AccessibleText(window->pnlResult, QAccessible::Description), " KorboClient222.ini");
 
     StepVersion(+1);

@@ -1,6 +1,7 @@
 #include "message_boxes.h"
 
 #include "main_window/win32/MessageParams.h"
+#include "win32_test_support.h"
 
 #include <array>
 
@@ -10,10 +11,11 @@ namespace {
 
 thread_local TMessageBoxes* current = nullptr;
 
+// Read through the wide API, as UTF-8: a box's text may name a path in any script.
 std::string Text(HWND window) {
-    std::array<char, 1024> text{};
-    const int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-    return {text.data(), static_cast<std::size_t>(length)};
+    std::array<wchar_t, 1024> text{};
+    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return win32_test::Utf8({text.data(), static_cast<std::size_t>(length)});
 }
 
 std::string ClassName(HWND window) {

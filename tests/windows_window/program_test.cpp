@@ -55,26 +55,10 @@ public:
 
     // Its visible top-level window captioned `caption`, once it shows one.
     HWND WaitForWindow(const char* caption) const {
-        struct Search {
-            DWORD process;
-            const char* caption;
-            HWND found;
-        } search{process_.dwProcessId, caption, nullptr};
+        TSearch search{process_.dwProcessId, caption, nullptr};
         WaitFor(
             [&search] {
-                EnumWindows(
-                    [](HWND window, LPARAM data) {
-                        auto& wanted = *main_window::win32::ParamAs<Search*>(data);
-                        DWORD owner = 0;
-                        GetWindowThreadProcessId(window, &owner);
-                        if (owner == wanted.process && IsWindowVisible(window) &&
-                            Text(window) == wanted.caption) {
-                            wanted.found = window;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&search));
+                EnumWindows(FindCaptioned, reinterpret_cast<LPARAM>(&search));
                 return search.found != nullptr;
             },
             20000);
@@ -90,6 +74,24 @@ public:
     }
 
 private:
+    struct TSearch {
+        DWORD process;
+        const char* caption;
+        HWND found;
+    };
+
+    // A named CALLBACK: on 32-bit Windows that is __stdcall, which no lambda converts to.
+    static BOOL CALLBACK FindCaptioned(HWND window, LPARAM data) {
+        auto& wanted = *main_window::win32::ParamAs<TSearch*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == wanted.process && IsWindowVisible(window) && Text(window) == wanted.caption) {
+            wanted.found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     PROCESS_INFORMATION process_{};
     bool started_ = false;
 };

@@ -40,6 +40,13 @@ std::string Text(HWND window) {
     return text;
 }
 
+std::string WideText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return win32_test::Utf8(text);
+}
+
 bool WaitFor(const std::function<bool()>& done, DWORD milliseconds) {
     const ULONGLONG deadline = GetTickCount64() + milliseconds;
     while (!done()) {

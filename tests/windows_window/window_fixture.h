@@ -23,6 +23,8 @@ inline constexpr char kGameKey[] = "Software\\Unreal Technology\\Installed Apps\
 inline constexpr char kCaption[] = "Korbo Client INI Copier";
 
 std::string Text(HWND window);
+// The window's text read through the wide API, as UTF-8, whatever the ANSI code page.
+std::string WideText(HWND window);
 
 // Waits for `done`, handling this thread's messages meanwhile; false after `milliseconds`.
 bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 5000);

@@ -128,6 +128,30 @@ TEST_F(WindowTest, LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped) {
     if (dpi == USER_DEFAULT_SCREEN_DPI) {
         EXPECT_EQ(metrics.tmHeight, 13);
     }
+    // A path the form's font can draw keeps it.
+    EXPECT_EQ(SendMessageA(window->pnlUTPath, WM_GETFONT, 0, 0),
+              SendMessageA(window->pnlResult, WM_GETFONT, 0, 0));
+}
+
+TEXTMETRICW FontMetrics(HWND control) {
+    const main_window::win32::TWindowDC dc(
+        control, main_window::win32::ParamAs<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.Get(), &metrics);
+    return metrics;
+}
+
+TEST_F(WindowTest, APathInAnotherScriptHasTheFormsLetterHeight) {
+    // Letters that MS Sans Serif lacks: the panel takes the fallback font, with letters as high as the
+    // form's really are (at 192 dpi the bitmap font has fewer pixels than asked for).
+    SetFolderValue(game.Path() + "\\Игры\\Ελληνικά UT");
+    Open();
+    const TEXTMETRICW path = FontMetrics(window->pnlUTPath);
+    const TEXTMETRICW form = FontMetrics(window->pnlResult);
+    EXPECT_NE(SendMessageW(window->pnlUTPath, WM_GETFONT, 0, 0),
+              SendMessageW(window->pnlResult, WM_GETFONT, 0, 0));
+    // Within a pixel: a TrueType font rounds its letter height on its own.
+    EXPECT_NEAR(path.tmHeight - path.tmInternalLeading, form.tmHeight - form.tmInternalLeading, 1);
 }
 
 TEST_F(WindowTest, IsAFixedFrameWithMinimiseButNoMaximiseCentredOnTheDesktop) {
@@ -210,7 +234,7 @@ private:
     bool set_ = false;
 };
 
-// Wine reads the DPI when a process starts: a child run of the layout test, with LogPixels at 192.
+// Wine reads the DPI when a process starts: a child run of the layout tests, with LogPixels at 192.
 TEST(HighDpi, TheLayoutScalesAt192Dpi) {
     if (ExpectedDpi() != USER_DEFAULT_SCREEN_DPI) {
         GTEST_SKIP() << "this is the child run";
@@ -218,22 +242,29 @@ TEST(HighDpi, TheLayoutScalesAt192Dpi) {
     const TLogPixels logPixels(192);
     ASSERT_TRUE(logPixels.Set());
 
-    // The child runs exactly this test; a filter that matched none would pass.
-    const char* const suite = "WindowTest";
-    const char* const layout = "LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped";
-    bool found = false;
+    // The child runs exactly these tests; a filter that matched none would pass.
+    const std::string suite = "WindowTest";
+    const std::vector<std::string> layoutTests = {"LayoutAtTheSystemDpiIsTheFormScaledWithNothingClipped",
+                                                  "APathInAnotherScriptHasTheFormsLetterHeight"};
+    std::string filter;
     const auto& tests = *::testing::UnitTest::GetInstance();
-    for (int i = 0; i < tests.total_test_suite_count(); ++i) {
-        const auto& testSuite = *tests.GetTestSuite(i);
-        for (int j = 0; j < testSuite.total_test_count(); ++j) {
-            found = found || (std::string(testSuite.name()) == suite &&
-                              std::string(testSuite.GetTestInfo(j)->name()) == layout);
+    for (const std::string& layout : layoutTests) {
+        bool found = false;
+        for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+            const auto& testSuite = *tests.GetTestSuite(i);
+            for (int j = 0; j < testSuite.total_test_count(); ++j) {
+                found = found || (testSuite.name() == suite && testSuite.GetTestInfo(j)->name() == layout);
+            }
         }
+        ASSERT_TRUE(found) << layout;
+        filter += filter.empty() ? "" : ":";
+        filter += suite;
+        filter += ".";
+        filter += layout;
     }
-    ASSERT_TRUE(found);
     std::array<char, MAX_PATH> self{};
     GetModuleFileNameA(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    std::string command = "\"" + std::string(self.data()) + "\" --gtest_filter=" + suite + "." + layout;
+    std::string command = "\"" + std::string(self.data()) + "\" --gtest_filter=" + filter;
     SetEnvironmentVariableA("KORBO_EXPECTED_DPI", "192");
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -13,4 +13,7 @@ std::string ReadUTFolder();
 // kept as it is (C:\UT\ gives C:\UT\\System).
 std::string GetSystemPath();
 
+// `folder` + "\System", or "" for an empty folder: how a System path is made of the installation folder.
+std::string SystemPathOf(const std::string& folder);
+
 } // namespace client_files

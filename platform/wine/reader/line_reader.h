@@ -13,6 +13,14 @@
 // the scan's inner loop.
 namespace platform::wine {
 
+// Where the last '\n' among the first `count` bytes of `text` is; npos when there is none. memrchr: rfind
+// steps back one byte at a time.
+inline std::size_t LastNewline(std::string_view text, std::size_t count) {
+    const void* found = count == 0 ? nullptr : memrchr(text.data(), '\n', std::min(count, text.size()));
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 // As isspace() in the C locale.
 inline bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -25,11 +33,19 @@ public:
     Cursor() = default;
     Cursor(const char* begin, const char* end) : pos_(begin), end_(end) {}
 
-    char Peek(std::size_t ahead = 0) const {
+    // The one-byte forms are the inner loops' steps: they compare pointers instead of working out a length,
+    // which keeps them small enough to inline even where sanitizers check every pointer sum.
+    char Peek() const { return pos_ != end_ ? *pos_ : '\0'; }
+    char Peek(std::size_t ahead) const {
         return ahead < static_cast<std::size_t>(end_ - pos_) ? pos_[ahead] : '\0';
     }
     bool AtEnd() const { return Peek() == '\0'; }
-    void Skip(std::size_t count = 1) { pos_ += std::min(count, static_cast<std::size_t>(end_ - pos_)); }
+    void Skip() {
+        if (pos_ != end_) {
+            ++pos_;
+        }
+    }
+    void Skip(std::size_t count) { pos_ += std::min(count, static_cast<std::size_t>(end_ - pos_)); }
     void SkipSpaces() {
         while (IsSpace(Peek())) {
             ++pos_;
@@ -74,7 +90,7 @@ private:
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : window_(text) {}
-    explicit LineReader(const ByteSource& source) : source_(&source), buffer_(kReadSize) {}
+    explicit LineReader(const ByteSource& source) : source_(&source), buffer_(kFirstRead) {}
 
     bool Next(Cursor& line) {
         std::size_t searched = 0;
@@ -112,30 +128,42 @@ public:
     bool ReadMore() { return Refill(); }
 
 private:
-    // Small enough to stay in the cache while it is reused for every read, as grep does.
+    // A small file costs a small buffer; reads double while the file fills them, up to a size small enough
+    // to stay in the cache while it is reused for every read, as grep does.
+    static constexpr std::size_t kFirstRead = 512;
     static constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 
-    // Keeps the unread bytes, at the front of the buffer (grown when they fill it), and appends what the
-    // source hands out next; false once the source has nothing more.
+    // Appends what the source hands out next to the unread bytes; false once the source has nothing more.
+    // The unread bytes move to the front only when less than half the buffer is free behind them, so a
+    // source that hands out a few bytes at a time does not move a long line again and again.
     bool Refill() {
         if (source_ == nullptr || ended_) {
             return false;
         }
-        if (!window_.empty()) {
-            std::memmove(buffer_.data(), window_.data(), window_.size());
+        std::size_t start = window_.empty() ? 0 : static_cast<std::size_t>(window_.data() - buffer_.data());
+        const std::size_t unread = window_.size();
+        if (buffer_.size() - start - unread < buffer_.size() / 2) {
+            if (unread > 0) {
+                std::memmove(buffer_.data(), buffer_.data() + start, unread);
+            }
+            start = 0;
+            // A line longer than half the buffer must still fit, and a large file is read in large pieces.
+            if (unread > buffer_.size() / 2 || (filledLastRead_ && buffer_.size() < kReadSize)) {
+                buffer_.resize(buffer_.size() * 2);
+            }
         }
-        if (window_.size() == buffer_.size()) {
-            buffer_.resize(buffer_.size() * 2);
-        }
-        const std::size_t count = (*source_)(std::span<char>(buffer_).subspan(window_.size()));
+        const std::span<char> space = std::span<char>(buffer_).subspan(start + unread);
+        const std::size_t count = (*source_)(space);
+        filledLastRead_ = count == space.size();
         ended_ = count == 0;
-        window_ = std::string_view(buffer_.data(), window_.size() + count);
+        window_ = std::string_view(buffer_.data() + start, unread + count);
         return !ended_;
     }
 
     std::string_view window_; // read, not yet handed out
     const ByteSource* source_ = nullptr;
     std::vector<char> buffer_;
+    bool filledLastRead_ = false;
     bool ended_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "wine_registry_file.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 // The scan over a registry file: its header and global options, and key lines, parsed only as far as needed
@@ -13,26 +14,28 @@
 // the file means what Wine makes of it.
 namespace platform::wine {
 
-std::vector<std::string_view> SplitKeyPath(std::string_view path) {
-    std::vector<std::string_view> parts;
+namespace {
+
+// Takes the next component off the front of `path`; "" once none is left.
+std::string_view NextComponent(std::string_view& path) {
     while (!path.empty()) {
         const std::size_t separator = std::min(path.find('\\'), path.size());
-        if (separator > 0) {
-            parts.push_back(path.substr(0, separator));
-        }
+        const std::string_view part = path.substr(0, separator);
         path.remove_prefix(std::min(separator + 1, path.size()));
+        if (!part.empty()) {
+            return part;
+        }
     }
-    return parts;
+    return {};
 }
-
-namespace {
 
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
 
 // A key path as Wine stores it: components joined by single backslashes.
 std::u16string NormalisedPath(std::string_view path) {
     std::string joined;
-    for (const std::string_view part : SplitKeyPath(path)) {
+    joined.reserve(path.size());
+    for (std::string_view part; !(part = NextComponent(path)).empty();) {
         if (!joined.empty()) {
             joined += '\\';
         }
@@ -79,7 +82,9 @@ bool ApplyGlobalOption(std::string_view option, Arch& arch) {
 }
 
 std::u16string FoldedCase(std::u16string text) {
-    std::transform(text.begin(), text.end(), text.begin(), AsciiLower<char16_t>);
+    for (char16_t& unit : text) {
+        unit = AsciiLower(unit);
+    }
     return text;
 }
 
@@ -92,13 +97,9 @@ public:
         units_.clear();
     }
 
-    // Whether the name has a unit `index`, decoding up to it.
-    bool Has(std::size_t index) {
-        while (units_.size() <= index && !ended_) {
-            DecodeNext();
-        }
-        return index < units_.size();
-    }
+    // Whether the name has a unit `index`, decoding up to it. Asked for unit after unit, target after
+    // target: the units decoded already answer at once.
+    bool Has(std::size_t index) { return index < units_.size() || DecodeUpTo(index); }
 
     // Whether the name, read to its end, is well-formed.
     bool Valid() const { return ended_ && !invalid_ && reader_.Closed(); }
@@ -114,6 +115,13 @@ public:
     }
 
 private:
+    bool DecodeUpTo(std::size_t index) {
+        while (units_.size() <= index && !ended_) {
+            DecodeNext();
+        }
+        return index < units_.size();
+    }
+
     void DecodeNext() {
         for (char16_t unit = 0; reader_.Next(unit);) {
             if (unit == u'\\') {
@@ -139,20 +147,39 @@ private:
     bool ended_ = false;
 };
 
-// A key path written as Wine writes it in a key line (dump_strW with "[]" escaped), when it is plain
-// printable ASCII; nullopt otherwise.
-std::optional<std::string> WrittenKeyName(std::u16string_view path) {
-    std::string written;
-    for (const char16_t unit : path) {
-        if (unit < 0x20 || unit > 0x7e || unit == u'[' || unit == u']') {
-            return std::nullopt;
+// Each byte as it stands, case-folded, in a key name Wine writes as plain printable ASCII; 0 for a byte
+// such a name does not hold. A table: every key line is compared with every target through it.
+constexpr auto kWrittenByte = [] {
+    std::array<char, 256> bytes{};
+    for (int c = 0x20; c <= 0x7e; ++c) {
+        bytes[static_cast<std::size_t>(c)] = c == '[' || c == ']' ? '\0' : AsciiLower(static_cast<char>(c));
+    }
+    return bytes;
+}();
+
+char WrittenByte(char c) {
+    return kWrittenByte[static_cast<unsigned char>(c)];
+}
+
+// Appends a key path as Wine writes it in a key line (dump_strW with "[]" escaped), case-folded, when it is
+// plain printable ASCII; false (and `out` as it was) otherwise, when only decoding can tell.
+bool AppendWrittenKeyName(std::string_view path, std::string& out) {
+    const std::size_t start = out.size();
+    for (std::string_view part; !(part = NextComponent(path)).empty();) {
+        if (out.size() > start) {
+            out += "\\\\";
         }
-        written += static_cast<char>(unit);
-        if (unit == u'\\') {
-            written += '\\';
+        // Copied whole, then folded in place: no byte by byte appending.
+        const std::size_t from = out.size();
+        out += part;
+        for (char* c = out.data() + from; c != out.data() + out.size(); ++c) {
+            if ((*c = WrittenByte(*c)) == '\0') {
+                out.resize(start);
+                return false;
+            }
         }
     }
-    return written;
+    return true;
 }
 
 enum class Comparison { Same, Different, Unknown };
@@ -165,13 +192,14 @@ bool DecodesAsItself(char c) {
 // Equal bytes decode alike, as the written name holds no escape but "\\", so only the first
 // difference needs a look: a byte there that decodes as itself, or the name's end, tells them apart.
 // Anything else (another escape, UTF-8, the end of the line) is left to decoding.
-Comparison CompareWritten(std::string_view raw, const std::optional<std::string>& written) {
+Comparison CompareWritten(std::string_view raw, const std::optional<std::string_view>& written) {
     if (!written) {
         return Comparison::Unknown;
     }
     const std::string_view name = *written;
+    const std::size_t common = std::min(name.size(), raw.size());
     std::size_t i = 0;
-    while (i < name.size() && i < raw.size() && AsciiLower(raw[i]) == name[i]) {
+    while (i < common && WrittenByte(raw[i]) == name[i]) { // a byte the name cannot hold reads 0
         ++i;
     }
     std::size_t backslashes = 0;
@@ -209,7 +237,7 @@ void SkipToNextKeyLine(LineReader& lines) {
             continue;
         }
         // No key line among the bytes read: pass over the whole lines and read on.
-        const std::size_t lastNewline = text.rfind('\n');
+        const std::size_t lastNewline = LastNewline(text, text.size());
         const std::size_t whole = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
         const bool continues = LastLineContinues(text.substr(0, whole));
         lines.Drop(whole);
@@ -227,17 +255,12 @@ void SkipToNextKeyLine(LineReader& lines) {
 class Scanner {
 public:
     Scanner(std::span<const std::string> keyPaths, std::string_view valueName)
-        : wantedName_(Utf8ToUtf16(valueName)) {
-        for (const std::string& path : keyPaths) {
-            targets_.push_back(FoldedCase(NormalisedPath(path)));
-            writtenTargets_.push_back(WrittenKeyName(targets_.back()));
-        }
-    }
+        : keyPaths_(keyPaths), wantedName_(Utf8ToUtf16(valueName)) {}
 
     RegistryScan Run(LineReader& lines) {
         RegistryScan scan;
-        scan.values.resize(targets_.size());
-        scan.keysFound.resize(targets_.size());
+        scan.values.resize(keyPaths_.size());
+        scan.keysFound.resize(keyPaths_.size());
         found_ = &scan.keysFound;
         Cursor line;
         if (!lines.Next(line) || line.Rest() != kHeader) {
@@ -260,9 +283,8 @@ public:
             case '"':
             case '@':
                 if (key >= 0) {
-                    auto named = ReadValue(line, lines);
-                    if (named && EqualIgnoringAsciiCase(named->name, wantedName_)) {
-                        scan.values[static_cast<std::size_t>(key)] = std::move(named->value);
+                    if (auto value = ReadValue(line, lines, wantedName_)) {
+                        scan.values[static_cast<std::size_t>(key)] = std::move(value);
                     }
                 }
                 break;
@@ -292,8 +314,9 @@ private:
         }
         KeyName name(line, nameUnits_);
         int underTarget = -1;
-        for (std::size_t t = 0; t < targets_.size(); ++t) {
-            const std::u16string& target = targets_[t];
+        const std::vector<std::u16string>& targets = Targets();
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            const std::u16string& target = targets[t];
             std::size_t i = 0;
             while (i < target.size() && name.Has(i) && nameUnits_[i] == target[i]) {
                 ++i;
@@ -322,8 +345,9 @@ private:
             return std::nullopt; // the name might start with a backslash, which makes it invalid
         }
         int match = kOtherKey;
-        for (std::size_t t = 0; t < targets_.size(); ++t) {
-            switch (CompareWritten(raw, writtenTargets_[t])) {
+        const std::vector<std::optional<std::string_view>>& writtenTargets = WrittenTargets();
+        for (std::size_t t = 0; t < writtenTargets.size(); ++t) {
+            switch (CompareWritten(raw, writtenTargets[t])) {
             case Comparison::Unknown:
                 return std::nullopt;
             case Comparison::Same:
@@ -340,9 +364,44 @@ private:
         return SkipEscaped(name, ']') ? kOtherKey : kNoKey;
     }
 
-    std::vector<std::u16string> targets_; // case-folded, separators single
-    // Each target as Wine writes it in a key line, or nullopt when it holds more than plain ASCII.
-    std::vector<std::optional<std::string>> writtenTargets_;
+    // The key paths decoded, case-folded, separators single. Made only once a key line needs decoding: the
+    // lines Wine writes are told apart by the written forms below, and a scan is made per file and lookup.
+    const std::vector<std::u16string>& Targets() {
+        if (targets_.size() != keyPaths_.size()) {
+            targets_.reserve(keyPaths_.size());
+            for (const std::string& path : keyPaths_) {
+                targets_.push_back(FoldedCase(NormalisedPath(path)));
+            }
+        }
+        return targets_;
+    }
+
+    // Each target as Wine writes it in a key line, or nullopt when only decoding can tell.
+    const std::vector<std::optional<std::string_view>>& WrittenTargets() {
+        if (writtenTargets_.size() != keyPaths_.size()) {
+            // One string for all: a written form is at most twice its path (a separator becomes "\\\\"), so
+            // reserving that keeps the views valid.
+            std::size_t room = 0;
+            for (const std::string& path : keyPaths_) {
+                room += 2 * path.size();
+            }
+            writtenNames_.reserve(room);
+            writtenTargets_.reserve(keyPaths_.size());
+            for (const std::string& path : keyPaths_) {
+                const std::size_t start = writtenNames_.size();
+                writtenTargets_.push_back(AppendWrittenKeyName(path, writtenNames_)
+                                              ? std::optional(std::string_view(writtenNames_).substr(start))
+                                              : std::nullopt);
+            }
+        }
+        return writtenTargets_;
+    }
+
+    std::span<const std::string> keyPaths_;
+    std::vector<std::u16string> targets_;
+    // Each key path as Wine writes it in a key line, or nullopt when it holds more than plain ASCII.
+    std::vector<std::optional<std::string_view>> writtenTargets_; // into writtenNames_
+    std::string writtenNames_;
     std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::u16string wantedName_;
     std::vector<bool>* found_ = nullptr; // keysFound of the scan being run
@@ -372,7 +431,24 @@ bool DeclaresWin64(std::string_view fileText) {
     return ScanRegistryText(fileText, {}, "").win64;
 }
 
+std::vector<std::string_view> SplitKeyPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    parts.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) + 1);
+    for (std::string_view part; !(part = NextComponent(path)).empty();) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 bool SameKeyName(std::string_view a, std::string_view b) {
+    // Plain ASCII decodes to itself: no need to convert.
+    const auto plain = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (plain(a) && plain(b)) {
+        return EqualIgnoringAsciiCase(a, b);
+    }
     return EqualIgnoringAsciiCase(Utf8ToUtf16(a), Utf8ToUtf16(b));
 }
 

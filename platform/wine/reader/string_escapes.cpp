@@ -1,5 +1,6 @@
 #include "string_escapes.h"
 
+#include <array>
 #include <utility>
 
 namespace platform::wine {
@@ -59,6 +60,19 @@ void AppendUtf8(std::string& out, char32_t code) {
 bool EscapedReader::Next(char16_t& unit) {
     if (pending_ != 0) {
         unit = std::exchange(pending_, 0);
+        return true;
+    }
+    // Most of a string is ASCII that stands for itself: one look-up tells.
+    static constexpr auto kItself = [] {
+        std::array<bool, 256> itself{};
+        for (std::size_t c = 1; c < 0x80; ++c) {
+            itself[c] = c != '\\';
+        }
+        return itself;
+    }();
+    if (const char c = in_.Peek(); kItself[static_cast<unsigned char>(c)] && c != delimiter_) {
+        in_.Skip();
+        unit = static_cast<char16_t>(c);
         return true;
     }
     for (;;) {
@@ -130,16 +144,20 @@ bool EscapedReader::ReadEscape(char16_t& unit) {
     return false;
 }
 
-std::optional<std::u16string> ReadEscaped(Cursor& in, char delimiter) {
+std::optional<std::string> ReadEscapedUtf16Le(Cursor& in, char delimiter) {
     EscapedReader reader(in, delimiter);
-    std::u16string units;
+    // No byte of the line gives more than one unit, so this is the one allocation.
+    std::string bytes;
+    bytes.reserve(2 * in.Bytes().size() + 2);
     for (char16_t unit = 0; reader.Next(unit);) {
-        units += unit;
+        bytes += static_cast<char>(unit & 0xff);
+        bytes += static_cast<char>(unit >> 8);
     }
     if (!reader.Closed()) {
         return std::nullopt;
     }
-    return units;
+    bytes.append(2, '\0');
+    return bytes;
 }
 
 // Only a backslash right before it can escape the delimiter (no escape holds one further on), and
@@ -165,31 +183,29 @@ bool SkipEscaped(Cursor& in, char delimiter) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string units;
-    Cursor in(text.data(), text.data() + text.size());
-    while (!in.AtEnd()) {
-        const auto byte = static_cast<unsigned char>(in.Peek());
-        in.Skip();
+    // A NUL is never taken as part of a sequence, so the text ends at the first one. Each scan converts its
+    // value name (and its key paths when a key line needs decoding): one allocation, ASCII copied as is.
+    text = text.substr(0, text.find('\0'));
+    std::u16string units(text.size(), u'\0');
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i++]);
         if (byte < 0x80) {
-            units += static_cast<char16_t>(byte);
-        } else if (const auto code = ReadUtf8Tail(in, byte); code && *code < 0x10000) {
-            units += static_cast<char16_t>(*code);
-        } else if (code) {
-            units += static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
+            units[length++] = byte;
+            continue;
+        }
+        Cursor in(text.data() + i, text.data() + text.size());
+        const auto code = ReadUtf8Tail(in, byte);
+        i = static_cast<std::size_t>(in.Bytes().data() - text.data());
+        if (code && *code < 0x10000) {
+            units[length++] = static_cast<char16_t>(*code);
+        } else if (code) { // four bytes in, two units out
+            units[length++] = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+            units[length++] = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
         }
     }
+    units.resize(length);
     return units;
-}
-
-std::string Utf16LeBytes(std::u16string_view units) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xff);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
 }
 
 std::string RegStringToUtf8(std::string_view data) {

@@ -54,16 +54,14 @@ private:
     bool closed_ = false;
 };
 
-// Reads a whole escaped string and its delimiter; nullopt when the line ends first.
-std::optional<std::u16string> ReadEscaped(Cursor& in, char delimiter);
+// Reads a whole escaped string and its delimiter, as the registry stores it: UTF-16LE with the terminating
+// NUL. Nullopt when the line ends first.
+std::optional<std::string> ReadEscapedUtf16Le(Cursor& in, char delimiter);
 
 // Steps over an escaped string and its delimiter without decoding it; false when the line ends first.
 bool SkipEscaped(Cursor& in, char delimiter);
 
 // UTF-8 as Wine decodes it: an invalid sequence is dropped, the text ends at a NUL byte.
 std::u16string Utf8ToUtf16(std::string_view text);
-
-// UTF-16 units as the registry stores them, little-endian.
-std::string Utf16LeBytes(std::u16string_view units);
 
 } // namespace platform::wine

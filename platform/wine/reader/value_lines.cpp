@@ -1,5 +1,6 @@
 #include "value_lines.h"
 
+#include "ascii_case.h"
 #include "string_escapes.h"
 
 #include <algorithm>
@@ -13,31 +14,36 @@ namespace platform::wine {
 
 namespace {
 
-// Reads "name" or @, then '=' with blanks around it; false for a malformed name. `name` may be null when
-// only the position after '=' is wanted.
-bool ReadValueName(Cursor& line, std::u16string* name) {
-    if (line.Consume('@')) {
-        if (name != nullptr) {
-            name->clear();
-        }
-    } else {
+enum class NameRead { Malformed, Other, Wanted };
+
+// Reads "name" or @, then '=' with blanks around it, and tells whether the name is `wanted` (ignoring
+// ASCII case). Compared unit by unit as it is decoded: most names are not the one looked for, and none
+// needs to be kept. Without `wanted` the name is only stepped over.
+NameRead ReadValueName(Cursor& line, const std::u16string_view* wanted) {
+    bool same = wanted != nullptr && wanted->empty();
+    if (!line.Consume('@')) {
         line.Skip(); // the opening quote
-        if (name != nullptr) {
-            auto parsed = ReadEscaped(line, '"');
-            if (!parsed) {
-                return false;
+        if (wanted != nullptr) {
+            EscapedReader reader(line, '"');
+            std::size_t length = 0;
+            same = true;
+            for (char16_t unit = 0; reader.Next(unit); ++length) {
+                same = same && length < wanted->size() && AsciiLower(unit) == AsciiLower((*wanted)[length]);
             }
-            *name = std::move(*parsed);
+            if (!reader.Closed()) {
+                return NameRead::Malformed;
+            }
+            same = same && length == wanted->size();
         } else if (!SkipEscaped(line, '"')) {
-            return false;
+            return NameRead::Malformed;
         }
     }
     line.SkipSpaces();
     if (!line.Consume('=')) {
-        return false;
+        return NameRead::Malformed;
     }
     line.SkipSpaces();
-    return true;
+    return same ? NameRead::Wanted : NameRead::Other;
 }
 
 // As strtoul(text, &end, 16): blanks, a sign, "0x", saturating at ULONG_MAX; without digits nothing is
@@ -175,11 +181,7 @@ namespace {
 std::optional<std::string> ReadData(Cursor& line, LineReader& lines, DataKind kind) {
     switch (kind) {
     case DataKind::String:
-        if (auto units = ReadEscaped(line, '"')) {
-            *units += u'\0';
-            return Utf16LeBytes(*units);
-        }
-        return std::nullopt;
+        return ReadEscapedUtf16Le(line, '"');
     case DataKind::Dword: {
         const auto dword = static_cast<std::uint32_t>(ReadUnsignedHex(line));
         std::string bytes;
@@ -201,24 +203,32 @@ std::optional<std::string> ReadData(Cursor& line, LineReader& lines, DataKind ki
 
 } // namespace
 
-std::optional<NamedValue> ReadValue(Cursor line, LineReader& lines) {
-    NamedValue named;
-    if (!ReadValueName(line, &named.name)) {
+std::optional<RegValue> ReadValue(Cursor line, LineReader& lines, std::u16string_view wantedName) {
+    const NameRead name = ReadValueName(line, &wantedName);
+    if (name == NameRead::Malformed) {
         return std::nullopt;
     }
-    if (const auto tag = ReadDataTag(line)) {
+    const auto tag = ReadDataTag(line);
+    if (name == NameRead::Other) {
+        if (tag && tag->kind == DataKind::Hex) {
+            ReadHexList(line, lines, nullptr); // the lines it continues on are no lines of their own
+        }
+        return std::nullopt;
+    }
+    RegValue value;
+    if (tag) {
         if (auto data = ReadData(line, lines, tag->kind)) {
-            named.value = RegValue{tag->type, std::move(*data)};
+            value = RegValue{tag->type, std::move(*data)};
         }
     }
-    return named;
+    return value;
 }
 
 namespace {
 
 // Whether a value line (from its '"' or '@') holds hex data that goes on on the next line.
 bool ValueContinues(Cursor line) {
-    if (!ReadValueName(line, nullptr)) {
+    if (ReadValueName(line, nullptr) == NameRead::Malformed) {
         return false;
     }
     const auto tag = ReadDataTag(line);
@@ -232,8 +242,9 @@ bool ValueContinues(Cursor line) {
 bool LastLineContinues(std::string_view text) {
     std::size_t chainStart = text.size();
     while (chainStart > 0) {
+        // The line before the chain ends with the newline at chainStart - 1; the one before that starts it.
         const std::size_t newline =
-            chainStart >= 2 ? text.rfind('\n', chainStart - 2) : std::string_view::npos;
+            chainStart >= 2 ? LastNewline(text, chainStart - 1) : std::string_view::npos;
         const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
         if (text.substr(lineStart, chainStart - lineStart).find('\\') == std::string_view::npos) {
             break;

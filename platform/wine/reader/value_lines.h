@@ -11,14 +11,10 @@
 // bytes that may go on over the following lines (a backslash at the end of a line continues it).
 namespace platform::wine {
 
-struct NamedValue {
-    std::u16string name;
-    RegValue value;
-};
-
-// Reads a value line (at its '"' or '@'), with the lines its data continues on. Nullopt for a
-// malformed name; malformed data leaves the value empty (REG_NONE, no bytes), as Wine does.
-std::optional<NamedValue> ReadValue(Cursor line, LineReader& lines);
+// Reads a value line (at its '"' or '@'), with the lines its data continues on, and gives its value when
+// its name is `wantedName` (UTF-16, matched ignoring ASCII case); nullopt for another name or a malformed
+// one. Malformed data leaves the value empty (REG_NONE, no bytes), as Wine does.
+std::optional<RegValue> ReadValue(Cursor line, LineReader& lines, std::u16string_view wantedName);
 
 // Reads a comma-separated byte list with the lines it continues on. False when it is malformed.
 // `bytes` may be null when the list is only stepped over.

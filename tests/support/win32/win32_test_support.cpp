@@ -76,6 +76,12 @@ RegValue StringValue(std::string_view name, std::string_view text, DWORD type) {
     return RegValue{std::string(name), type, std::string(text) + '\0'};
 }
 
+RegValue WideStringValue(std::string_view name, std::wstring_view text) {
+    const std::wstring terminated = std::wstring(text) + L'\0';
+    const auto* bytes = reinterpret_cast<const char*>(terminated.data());
+    return RegValue{std::string(name), REG_SZ, std::string(bytes, terminated.size() * sizeof(wchar_t)), true};
+}
+
 bool KeyExists(const std::string& keyPath, REGSAM view) {
     Key key;
     return RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
@@ -107,10 +113,13 @@ void ScopedLocalMachineKey::Write(REGSAM view, const std::vector<RegValue>& valu
         throw std::runtime_error("RegCreateKeyExA " + keyPath_ + " failed");
     }
     for (const RegValue& value : values) {
-        if (RegSetValueExA(key.Get(), value.name.c_str(), 0, value.type,
-                           reinterpret_cast<const BYTE*>(value.bytes.data()),
-                           static_cast<DWORD>(value.bytes.size())) != ERROR_SUCCESS) {
-            throw std::runtime_error("RegSetValueExA " + value.name + " failed");
+        const auto* data = reinterpret_cast<const BYTE*>(value.bytes.data());
+        const auto size = static_cast<DWORD>(value.bytes.size());
+        const LONG result =
+            value.wide ? RegSetValueExW(key.Get(), Utf16(value.name).c_str(), 0, value.type, data, size)
+                       : RegSetValueExA(key.Get(), value.name.c_str(), 0, value.type, data, size);
+        if (result != ERROR_SUCCESS) {
+            throw std::runtime_error("RegSetValueEx " + value.name + " failed");
         }
     }
 }
@@ -138,6 +147,39 @@ std::string ReadBytes(const std::string& path) {
         throw std::runtime_error("cannot read " + path);
     }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::wstring& path, std::string_view bytes) {
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + Utf8(path));
+    }
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    std::ifstream in(fs::path(path), std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + Utf8(path));
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring Utf16(std::string_view utf8) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
+    return text;
+}
+
+std::string Utf8(std::wstring_view utf16) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr,
+                                           0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(), length,
+                        nullptr, nullptr);
+    return text;
 }
 
 std::vector<std::string> EntryNames(const std::string& folder) {

@@ -27,14 +27,17 @@ private:
     std::string path_;
 };
 
-// One registry value as a test writes it: type and raw bytes (for strings, the ANSI text with its NUL).
+// One registry value as a test writes it: type and raw bytes (for strings, the ANSI text with its NUL,
+// or the UTF-16 text with its NUL when `wide`, written through the wide API).
 struct RegValue {
     std::string name;
     DWORD type = REG_SZ;
     std::string bytes;
+    bool wide = false;
 };
 
 RegValue StringValue(std::string_view name, std::string_view text, DWORD type = REG_SZ);
+RegValue WideStringValue(std::string_view name, std::wstring_view text);
 
 // A key under HKEY_LOCAL_MACHINE that the test writes in the 32-bit and 64-bit views; every key it made
 // is deleted again in both views. The code under test only reads.
@@ -69,6 +72,13 @@ bool KeyExists(const std::string& keyPath, REGSAM view);
 
 void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);
+// The same through the wide API, for names that no ANSI code page need hold.
+void WriteBytes(const std::wstring& path, std::string_view bytes);
+std::string ReadBytes(const std::wstring& path);
+
+// UTF-8 and UTF-16, converted without the ANSI code page.
+std::wstring Utf16(std::string_view utf8);
+std::string Utf8(std::wstring_view utf16);
 
 // Names in `folder` (without "." and ".."), sorted by bytes.
 std::vector<std::string> EntryNames(const std::string& folder);

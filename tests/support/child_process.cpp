@@ -265,7 +265,8 @@ Snapshot TakeSnapshot(const fs::path& folder) {
     for (auto it =
              fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        snapshot[fs::relative(it->path(), folder).string()] = Describe(it->path());
+        // Lexically: fs::relative resolves links, and a looping one would throw.
+        snapshot[it->path().lexically_relative(folder).string()] = Describe(it->path());
     }
     return snapshot;
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where players keep Wine prefixes on Linux: ~/.wine and the prefixes that the game launchers (Lutris,
+// Steam's Proton, Heroic, Bottles, PlayOnLinux, winetricks) record. Only reads: nothing under these folders
+// is written, created or locked.
+namespace platform::wine {
+
+// In the order they are searched, which settles a tie.
+enum class Launcher { Wine, Lutris, Steam, Heroic, Bottles, PlayOnLinux, Winetricks };
+inline constexpr std::size_t kLauncherCount = 7;
+
+// The launcher's name as a player knows it ("Wine" for ~/.wine).
+std::string_view LauncherName(Launcher launcher);
+
+// The variables the search depends on, so that a test hands it a home of its own.
+struct HomeEnvironment {
+    std::string home;          // $HOME, else the passwd entry's home
+    std::string xdgDataHome;   // $XDG_DATA_HOME; unset, empty or relative means ~/.local/share
+    std::string xdgConfigHome; // $XDG_CONFIG_HOME; unset, empty or relative means ~/.config
+    std::string winePrefixes; // $WINE_PREFIXES (winetricks); unset or empty means $XDG_DATA_HOME/wineprefixes
+    std::string winePrefix;   // $WINEPREFIX; when not empty, it alone is the prefix
+
+    static HomeEnvironment FromProcess();
+};
+
+struct PrefixCandidate {
+    std::string path; // the prefix folder, as the launcher names it, without a trailing slash
+    Launcher launcher = Launcher::Wine;
+    timespec modified{}; // when its system.reg was last written
+};
+
+struct PrefixSearch {
+    // Each prefix once (the first launcher that names it keeps it), in the order searched.
+    std::vector<PrefixCandidate> candidates;
+    // How many of them each launcher gave, by Launcher.
+    std::array<std::size_t, kLauncherCount> perLauncher{};
+};
+
+// What bounds the search: launchers' files larger than this are skipped, a folder gives at most this many
+// entries, Steam counts at most this many libraries per root, and the search stops at this many prefixes.
+inline constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxFolderEntries = 10000;
+inline constexpr std::size_t kMaxLibrariesPerRoot = 64;
+inline constexpr std::size_t kMaxCandidates = 1024;
+
+// Every folder holding a regular system.reg that ~/.wine and the launchers' files name (env.winePrefix is not
+// looked at). A file or folder that is missing, unreadable, not of its kind, too large or not well formed is
+// passed over and the search goes on.
+PrefixSearch FindPrefixCandidates(const HomeEnvironment& env);
+
+// The candidates in the order their registries are tried: the system.reg written last first, ties in the
+// order found.
+std::vector<PrefixCandidate> NewestFirst(std::vector<PrefixCandidate> candidates);
+
+} // namespace platform::wine
