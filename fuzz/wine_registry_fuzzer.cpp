@@ -20,8 +20,8 @@ namespace wine = platform::wine;
 
 namespace {
 
-const std::string kPlainKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
-const std::array<std::string, 4> kKeys = {
+constexpr std::string_view kPlainKey = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+constexpr std::array<std::string_view, 4> kKeys = {
     "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UnrealTournament", kPlainKey, "A",
     "", // the file's root
 };
@@ -51,14 +51,27 @@ bool IsValidUtf8(std::string_view text) {
 
 // Hands out `text` in short reads whose sizes change from read to read (1 to 61 bytes), so that lines and
 // escapes are cut at every kind of place.
-wine::ByteSource PieceByPiece(std::string_view text) {
-    return [text, offset = std::size_t{0}, turn = std::size_t{0}](std::span<char> buffer) mutable {
-        const std::size_t piece = std::min({buffer.size(), text.size() - offset, 1 + (turn++ * 7) % 61});
-        std::copy_n(text.data() + offset, piece, buffer.data());
-        offset += piece;
-        return piece;
-    };
-}
+class PieceByPiece {
+public:
+    explicit PieceByPiece(std::string_view text) : text_(text) {}
+
+    // The source reads through this object, so its state stays out of the std::function, which would
+    // otherwise allocate for it on every input.
+    wine::ByteSource Source() {
+        return [this](std::span<char> buffer) {
+            const std::size_t piece =
+                std::min({buffer.size(), text_.size() - offset_, 1 + (turn_++ * 7) % 61});
+            std::copy_n(text_.data() + offset_, piece, buffer.data());
+            offset_ += piece;
+            return piece;
+        };
+    }
+
+private:
+    std::string_view text_;
+    std::size_t offset_ = 0;
+    std::size_t turn_ = 0;
+};
 
 // `win64` is what DeclaresWin64 says of `text`, which does not depend on the value name.
 void CheckValueName(std::string_view text, std::string_view valueName, bool win64) {
@@ -88,7 +101,8 @@ void CheckValueName(std::string_view text, std::string_view valueName, bool win6
     Require(seen == expected,
             "a 32-bit program looks in an existing Wow6432Node key in a 64-bit prefix only");
     // Read piece by piece, in short reads of changing sizes, the file must give the same answer.
-    Require(wine::FindValueFor32BitProgram(PieceByPiece(text), kPlainKey, valueName) == seen,
+    PieceByPiece pieces(text);
+    Require(wine::FindValueFor32BitProgram(pieces.Source(), kPlainKey, valueName) == seen,
             "reading the file in pieces changes nothing");
 }
 

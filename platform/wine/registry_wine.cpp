@@ -19,62 +19,6 @@
 
 namespace platform {
 
-namespace wine {
-
-namespace {
-
-// The key path in the 32-bit view of a 64-bit prefix, when the key lies under Software.
-std::optional<std::string> Wow6432NodePath(std::string_view keyPath) {
-    const std::vector<std::string_view> parts = SplitKeyPath(keyPath);
-    if (parts.empty() || !SameKeyName(parts[0], "Software") ||
-        (parts.size() > 1 && SameKeyName(parts[1], "Wow6432Node"))) {
-        return std::nullopt;
-    }
-    std::string path;
-    path.reserve(keyPath.size() + 12);
-    path += parts[0];
-    path += "\\Wow6432Node";
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        path += '\\';
-        path += parts[i];
-    }
-    return path;
-}
-
-// The Wow6432Node key first, when there is one, then the plain key.
-std::vector<std::string> KeysFor32BitProgram(std::string_view keyPath) {
-    std::vector<std::string> paths;
-    paths.reserve(2);
-    if (auto wowPath = Wow6432NodePath(keyPath)) {
-        paths.push_back(std::move(*wowPath));
-    }
-    paths.emplace_back(keyPath);
-    return paths;
-}
-
-// Only a 64-bit prefix has a 32-bit view to prefer. As on Windows, the plain key is the fallback for a
-// missing key, not for a missing value: a 32-bit key without the value means the value is not there.
-std::optional<RegValue> ValueFor32BitProgram(RegistryScan scan) {
-    if (scan.win64 && scan.keysFound.front()) {
-        return std::move(scan.values.front());
-    }
-    return std::move(scan.values.back());
-}
-
-} // namespace
-
-std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
-                                                 std::string_view valueName) {
-    return ValueFor32BitProgram(ScanRegistryText(fileText, KeysFor32BitProgram(keyPath), valueName));
-}
-
-std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
-                                                 std::string_view valueName) {
-    return ValueFor32BitProgram(ScanRegistry(file, KeysFor32BitProgram(keyPath), valueName));
-}
-
-} // namespace wine
-
 namespace {
 
 // The value in `prefix`'s system.reg, or nullopt when the file cannot be read or does not hold it.

@@ -191,6 +191,55 @@ TEST(WineRegistryKeyNameTest, EscapedBracketsBelongToTheName) {
     EXPECT_EQ(wine::FindRegistryValue(text, "Name]x[y", ""), Sz(u"x"));
 }
 
+// ---- The key path asked for, as a caller writes it: compared with each key line only as far as they agree
+// ----
+
+struct AskedPathRow {
+    const char* name;
+    std::string path;
+    std::string body;
+    std::optional<wine::RegValue> expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const AskedPathRow& row) {
+    return out << row.name;
+}
+
+class WineRegistryAskedPathTest : public testing::TestWithParam<AskedPathRow> {};
+
+TEST_P(WineRegistryAskedPathTest, FindsTheKeyItNames) {
+    const std::string text = std::string(kHeader) + GetParam().body;
+    EXPECT_EQ(wine::FindRegistryValue(text, GetParam().path, "a"), GetParam().expected);
+    EXPECT_EQ(wine::FindValueFor32BitProgram(Trickle(text, 5), GetParam().path, "a"), GetParam().expected);
+}
+
+std::string AskedPathRowName(const testing::TestParamInfo<AskedPathRow>& info) {
+    return info.param.name;
+}
+
+// Longer than the room the scan keeps for a path as written, so the rest of it is compared by decoding.
+const std::string kLongComponent(200, 'q');
+
+const AskedPathRow kAskedPathRows[] = {
+    {"OuterAndDoubledBackslashesSeparateOnce", "\\Software\\\\Test\\",
+     "[Software\\\\Tes]\n\"a\"=\"no\"\n[Software\\\\Test]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"Utf8PathMatchesEscape", "Caf\xc3\xa9", "[CafE]\n\"a\"=\"no\"\n[Caf\\x00e9]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"Utf8PathMatchesRawUtf8", "Caf\xc3\xa9", "[Caf\xc3\xa9]\n\"a\"=\"x\"\n[Caf]\n\"a\"=\"no\"\n", Sz(u"x")},
+    {"Utf8PathOfTwoUnits", "K\xf0\x9f\x98\x80", "[K\\xd83d\\xde00]\n\"a\"=\"x\"\n[K\\xd83d]\n\"a\"=\"no\"\n",
+     Sz(u"x")},
+    {"PathCutAtNul", std::string("Soft\0ware", 9), "[Softw]\n\"a\"=\"no\"\n[Soft]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"LongPathFound", "Software\\" + kLongComponent,
+     "[Software\\\\" + kLongComponent + "x]\n\"a\"=\"no\"\n[Software\\\\" + kLongComponent +
+         "]\n\"a\"=\"x\"\n[Software\\\\" + kLongComponent + "\\\\Sub]\n\"a\"=\"no\"\n",
+     Sz(u"x")},
+    {"LongPathWrittenWithEscapeFound", "Software\\" + kLongComponent,
+     "[Software\\\\" + kLongComponent.substr(1) + "\\x71]\n\"a\"=\"x\"\n", Sz(u"x")},
+    {"LongPathAbsent", "Software\\" + kLongComponent,
+     "[Software\\\\" + kLongComponent.substr(1) + "]\n\"a\"=\"no\"\n", std::nullopt},
+};
+INSTANTIATE_TEST_SUITE_P(KeyPaths, WineRegistryAskedPathTest, testing::ValuesIn(kAskedPathRows),
+                         AskedPathRowName);
+
 TEST(WineRegistryKeyNameTest, LineLongerThanTheReadBufferIsReadWhole) {
     const std::string folder(300'000, 'x');
     const std::string text = std::string(kHeader) + "[K]\n\"a\"=\"" + folder + "\"\n";
@@ -200,7 +249,7 @@ TEST(WineRegistryKeyNameTest, LineLongerThanTheReadBufferIsReadWhole) {
 
 TEST(WineRegistryKeyNameTest, OnePassFindsEachKeyAskedFor) {
     const std::string text = std::string(kHeader) + "[A]\n\"v\"=\"1\"\n[B]\n\"v\"=\"2\"\n";
-    const std::string keys[] = {"B", "C", "A"};
+    const std::string_view keys[] = {"B", "C", "A"};
     const wine::RegistryScan scan = wine::ScanRegistryText(text, keys, "v");
     ASSERT_EQ(scan.values.size(), 3u);
     EXPECT_EQ(scan.values[0], Sz(u"2"));

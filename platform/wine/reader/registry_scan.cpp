@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 // The scan over a registry file: its header and global options, and key lines, parsed only as far as needed
@@ -14,10 +17,7 @@
 // the file means what Wine makes of it.
 namespace platform::wine {
 
-namespace {
-
-// Takes the next component off the front of `path`; "" once none is left.
-std::string_view NextComponent(std::string_view& path) {
+std::string_view NextKeyComponent(std::string_view& path) {
     while (!path.empty()) {
         const std::size_t separator = std::min(path.find('\\'), path.size());
         const std::string_view part = path.substr(0, separator);
@@ -29,20 +29,63 @@ std::string_view NextComponent(std::string_view& path) {
     return {};
 }
 
+namespace {
+
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
 
-// A key path as Wine stores it: components joined by single backslashes.
-std::u16string NormalisedPath(std::string_view path) {
-    std::string joined;
-    joined.reserve(path.size());
-    for (std::string_view part; !(part = NextComponent(path)).empty();) {
-        if (!joined.empty()) {
-            joined += '\\';
+// A key path as Wine stores it (components joined by single backslashes), decoded from UTF-8 as
+// Utf8ToUtf16 decodes it and case-folded, one unit at a time: a key line is compared with each path only
+// as far as they agree, and a pass is made per file and lookup, so nothing is made of a path beforehand.
+class PathUnits {
+public:
+    explicit PathUnits(std::string_view path) : in_(path.data(), path.data() + path.size()) {
+        while (in_.Peek() == '\\') { // outer backslashes separate nothing
+            in_.Skip();
         }
-        joined += part;
     }
-    return Utf8ToUtf16(joined);
-}
+
+    // The next unit; false at the path's end (or its first NUL byte).
+    bool Next(char16_t& unit) {
+        if (pending_ != 0) {
+            unit = std::exchange(pending_, 0);
+            return true;
+        }
+        for (;;) {
+            const char c = in_.Peek(); // '\0' at the end as at a NUL byte
+            if (c == '\0') {
+                return false;
+            }
+            in_.Skip();
+            if (c == '\\') {
+                while (in_.Peek() == '\\') {
+                    in_.Skip();
+                }
+                if (in_.Bytes().empty()) {
+                    return false; // trailing backslashes separate nothing
+                }
+                unit = u'\\';
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x80) {
+                unit = AsciiLower(static_cast<char16_t>(c));
+                return true;
+            }
+            if (const auto code = ReadUtf8Tail(in_, static_cast<unsigned char>(c))) {
+                if (*code < 0x10000) {
+                    unit = static_cast<char16_t>(*code);
+                } else {
+                    unit = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
+                    pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
+                }
+                return true;
+            }
+        }
+    }
+
+private:
+    Cursor in_;
+    char16_t pending_ = 0;
+};
 
 // Where the first line of `text` whose first character after blanks is '[' starts.
 std::optional<std::size_t> FindBracketLine(std::string_view text) {
@@ -79,13 +122,6 @@ bool ApplyGlobalOption(std::string_view option, Arch& arch) {
         arch = declared;
     }
     return arch == declared;
-}
-
-std::u16string FoldedCase(std::u16string text) {
-    for (char16_t& unit : text) {
-        unit = AsciiLower(unit);
-    }
-    return text;
 }
 
 // The name of a key line, decoded into `units` (case-folded) only as far as asked. As in Wine's
@@ -161,59 +197,111 @@ char WrittenByte(char c) {
     return kWrittenByte[static_cast<unsigned char>(c)];
 }
 
-// Appends a key path as Wine writes it in a key line (dump_strW with "[]" escaped), case-folded, when it is
-// plain printable ASCII; false (and `out` as it was) otherwise, when only decoding can tell.
-bool AppendWrittenKeyName(std::string_view path, std::string& out) {
-    const std::size_t start = out.size();
-    for (std::string_view part; !(part = NextComponent(path)).empty();) {
-        if (out.size() > start) {
-            out += "\\\\";
-        }
-        // Copied whole, then folded in place: no byte by byte appending.
-        const std::size_t from = out.size();
-        out += part;
-        for (char* c = out.data() + from; c != out.data() + out.size(); ++c) {
-            if ((*c = WrittenByte(*c)) == '\0') {
-                out.resize(start);
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 enum class Comparison { Same, Different, Unknown };
 
 bool DecodesAsItself(char c) {
     return c != '\\' && c != ']' && c != '\0' && static_cast<unsigned char>(c) < 0x80;
 }
 
-// Compares the raw bytes of a key line after its '[' with a key name as Wine writes it (case-folded).
-// Equal bytes decode alike, as the written name holds no escape but "\\", so only the first
-// difference needs a look: a byte there that decodes as itself, or the name's end, tells them apart.
-// Anything else (another escape, UTF-8, the end of the line) is left to decoding.
-Comparison CompareWritten(std::string_view raw, const std::optional<std::string_view>& written) {
-    if (!written) {
-        return Comparison::Unknown;
+// A key path as Wine writes it in a key line (dump_strW with "[]" escaped: components joined by "\\\\"),
+// case-folded, made only as far as key lines have been compared with it: a small file pays for the few
+// bytes its key lines share with the path, a large one makes it once and compares its key lines through
+// it. Held in place; a path written longer is compared by decoding beyond that.
+class WrittenPath {
+public:
+    // Starts over with `path`.
+    void Reset(std::string_view path) {
+        rest_ = path;
+        size_ = 0;
+        complete_ = false;
+        broken_ = false;
     }
-    const std::string_view name = *written;
-    const std::size_t common = std::min(name.size(), raw.size());
-    std::size_t i = 0;
-    while (i < common && WrittenByte(raw[i]) == name[i]) { // a byte the name cannot hold reads 0
-        ++i;
+
+    // Compares the raw bytes of a key line after its '[' with the path. Equal bytes decode alike, as the
+    // written path holds no escape but "\\\\", so only the first difference needs a look: a byte there
+    // that decodes as itself, or the name's end, tells them apart. Anything else (another escape, UTF-8,
+    // the end of the line, a path byte not written as itself) is left to decoding.
+    Comparison Compare(std::string_view raw) {
+        std::size_t i = 0;
+        // Eight bytes at a time over what is written already: a raw byte matches a letter in either case,
+        // anything else only as itself.
+        for (std::uint64_t word = 0, written = 0, letters = 0; i + 8 <= size_ && i + 8 <= raw.size();
+             i += 8) {
+            std::memcpy(&word, raw.data() + i, 8);
+            std::memcpy(&written, bytes_.data() + i, 8);
+            std::memcpy(&letters, letterBits_.data() + i, 8);
+            if ((word | letters) != written) {
+                break;
+            }
+        }
+        for (;;) {
+            if (i == size_ && !Extend()) {
+                break;
+            }
+            if (i == raw.size() || WrittenByte(raw[i]) != bytes_[i]) { // a byte the path cannot hold reads 0
+                break;
+            }
+            ++i;
+        }
+        if (i == size_ && broken_) {
+            return Comparison::Unknown;
+        }
+        const bool insideSeparator = i > 0 && bytes_[i - 1] == '\\' && (i < 2 || bytes_[i - 2] != '\\');
+        if (insideSeparator || i == raw.size()) { // inside an escape, or the line ends
+            return Comparison::Unknown;
+        }
+        if (i == size_ && raw[i] == ']') {
+            return Comparison::Same;
+        }
+        return raw[i] == ']' || DecodesAsItself(raw[i]) ? Comparison::Different : Comparison::Unknown;
     }
-    std::size_t backslashes = 0;
-    while (backslashes < i && name[i - 1 - backslashes] == '\\') {
-        ++backslashes;
+
+private:
+    static constexpr std::size_t kCapacity = 160;
+
+    // Writes the next byte (or separator) of the path; false at its end, or where it cannot go on.
+    bool Extend() {
+        if (complete_ || broken_) {
+            return false;
+        }
+        bool separated = false;
+        while (!rest_.empty() && rest_.front() == '\\') {
+            rest_.remove_prefix(1);
+            separated = true;
+        }
+        if (rest_.empty()) {
+            complete_ = true; // outer backslashes separate nothing
+            return false;
+        }
+        if (separated && size_ > 0) {
+            if (size_ + 2 > kCapacity) {
+                broken_ = true;
+                return false;
+            }
+            for (int k = 0; k < 2; ++k) {
+                letterBits_[size_] = '\0';
+                bytes_[size_++] = '\\';
+            }
+            return true;
+        }
+        const char written = WrittenByte(rest_.front());
+        if (written == '\0' || size_ == kCapacity) {
+            broken_ = true;
+            return false;
+        }
+        letterBits_[size_] = written >= 'a' && written <= 'z' ? '\x20' : '\0';
+        bytes_[size_++] = written;
+        rest_.remove_prefix(1);
+        return true;
     }
-    if (backslashes % 2 == 1 || i == raw.size()) { // inside an escape, or the line ends
-        return Comparison::Unknown;
-    }
-    if (i == name.size() && raw[i] == ']') {
-        return Comparison::Same;
-    }
-    return raw[i] == ']' || DecodesAsItself(raw[i]) ? Comparison::Different : Comparison::Unknown;
-}
+
+    std::string_view rest_; // the path not written yet
+    std::array<char, kCapacity> bytes_{};
+    std::array<char, kCapacity> letterBits_{}; // the case bit where bytes_ holds a letter
+    std::size_t size_ = 0;
+    bool complete_ = false;
+    bool broken_ = false; // at a byte not written as itself, or out of room
+};
 
 // Passes over the lines of a key that was not asked for, up to the next key line, without splitting them
 // into lines: only its values' hex data could swallow a key line, as its continuation, and only the
@@ -254,13 +342,20 @@ void SkipToNextKeyLine(LineReader& lines) {
 // tell whether they name a key asked for, and value lines only inside those keys.
 class Scanner {
 public:
-    Scanner(std::span<const std::string> keyPaths, std::string_view valueName)
-        : keyPaths_(keyPaths), wantedName_(Utf8ToUtf16(valueName)) {}
+    Scanner(std::span<const std::string_view> keyPaths, std::string_view valueName)
+        : keyPaths_(keyPaths), wantedName_(Utf8ToUtf16(valueName)) {
+        if (keyPaths.size() > kMaxScanKeys) {
+            throw std::invalid_argument("too many registry keys for one pass");
+        }
+        for (std::size_t t = 0; t < keyPaths.size(); ++t) {
+            writtenPaths_[t].Reset(keyPaths[t]);
+        }
+    }
 
     RegistryScan Run(LineReader& lines) {
         RegistryScan scan;
-        scan.values.resize(keyPaths_.size());
-        scan.keysFound.resize(keyPaths_.size());
+        scan.values = PerKey<std::optional<RegValue>>(keyPaths_.size());
+        scan.keysFound = PerKey<bool>(keyPaths_.size());
         found_ = &scan.keysFound;
         Cursor line;
         if (!lines.Next(line) || line.Rest() != kHeader) {
@@ -314,17 +409,23 @@ private:
         }
         KeyName name(line, nameUnits_);
         int underTarget = -1;
-        const std::vector<std::u16string>& targets = Targets();
-        for (std::size_t t = 0; t < targets.size(); ++t) {
-            const std::u16string& target = targets[t];
+        for (std::size_t t = 0; t < keyPaths_.size(); ++t) {
+            PathUnits target(keyPaths_[t]);
             std::size_t i = 0;
-            while (i < target.size() && name.Has(i) && nameUnits_[i] == target[i]) {
-                ++i;
+            bool targetEnded = false;
+            for (char16_t unit = 0;; ++i) {
+                if (!target.Next(unit)) {
+                    targetEnded = true;
+                    break;
+                }
+                if (!name.Has(i) || nameUnits_[i] != unit) {
+                    break;
+                }
             }
-            if (i == target.size() && !name.Has(i)) {
+            if (targetEnded && !name.Has(i)) {
                 return name.Valid() ? static_cast<int>(t) : kNoKey;
             }
-            if (i == target.size() && nameUnits_[i] == u'\\') {
+            if (targetEnded && nameUnits_[i] == u'\\') {
                 underTarget = static_cast<int>(t);
             }
         }
@@ -345,9 +446,8 @@ private:
             return std::nullopt; // the name might start with a backslash, which makes it invalid
         }
         int match = kOtherKey;
-        const std::vector<std::optional<std::string_view>>& writtenTargets = WrittenTargets();
-        for (std::size_t t = 0; t < writtenTargets.size(); ++t) {
-            switch (CompareWritten(raw, writtenTargets[t])) {
+        for (std::size_t t = 0; t < keyPaths_.size(); ++t) {
+            switch (writtenPaths_[t].Compare(raw)) {
             case Comparison::Unknown:
                 return std::nullopt;
             case Comparison::Same:
@@ -364,58 +464,22 @@ private:
         return SkipEscaped(name, ']') ? kOtherKey : kNoKey;
     }
 
-    // The key paths decoded, case-folded, separators single. Made only once a key line needs decoding: the
-    // lines Wine writes are told apart by the written forms below, and a scan is made per file and lookup.
-    const std::vector<std::u16string>& Targets() {
-        if (targets_.size() != keyPaths_.size()) {
-            targets_.reserve(keyPaths_.size());
-            for (const std::string& path : keyPaths_) {
-                targets_.push_back(FoldedCase(NormalisedPath(path)));
-            }
-        }
-        return targets_;
-    }
-
-    // Each target as Wine writes it in a key line, or nullopt when only decoding can tell.
-    const std::vector<std::optional<std::string_view>>& WrittenTargets() {
-        if (writtenTargets_.size() != keyPaths_.size()) {
-            // One string for all: a written form is at most twice its path (a separator becomes "\\\\"), so
-            // reserving that keeps the views valid.
-            std::size_t room = 0;
-            for (const std::string& path : keyPaths_) {
-                room += 2 * path.size();
-            }
-            writtenNames_.reserve(room);
-            writtenTargets_.reserve(keyPaths_.size());
-            for (const std::string& path : keyPaths_) {
-                const std::size_t start = writtenNames_.size();
-                writtenTargets_.push_back(AppendWrittenKeyName(path, writtenNames_)
-                                              ? std::optional(std::string_view(writtenNames_).substr(start))
-                                              : std::nullopt);
-            }
-        }
-        return writtenTargets_;
-    }
-
-    std::span<const std::string> keyPaths_;
-    std::vector<std::u16string> targets_;
-    // Each key path as Wine writes it in a key line, or nullopt when it holds more than plain ASCII.
-    std::vector<std::optional<std::string_view>> writtenTargets_; // into writtenNames_
-    std::string writtenNames_;
+    std::span<const std::string_view> keyPaths_;
+    std::array<WrittenPath, kMaxScanKeys> writtenPaths_;
     std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::u16string wantedName_;
-    std::vector<bool>* found_ = nullptr; // keysFound of the scan being run
+    PerKey<bool>* found_ = nullptr; // keysFound of the scan being run
 };
 
 } // namespace
 
-RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string> keyPaths,
+RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string_view> keyPaths,
                               std::string_view valueName) {
     LineReader lines(fileText);
     return Scanner(keyPaths, valueName).Run(lines);
 }
 
-RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string> keyPaths,
+RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string_view> keyPaths,
                           std::string_view valueName) {
     LineReader lines(file);
     return Scanner(keyPaths, valueName).Run(lines);
@@ -423,31 +487,26 @@ RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string> k
 
 std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string_view keyPath,
                                           std::string_view valueName) {
-    const std::string paths[] = {std::string(keyPath)};
-    return ScanRegistryText(fileText, paths, valueName).values.front();
+    const std::string_view paths[] = {keyPath};
+    return std::move(ScanRegistryText(fileText, paths, valueName).values.front());
 }
 
 bool DeclaresWin64(std::string_view fileText) {
     return ScanRegistryText(fileText, {}, "").win64;
 }
 
-std::vector<std::string_view> SplitKeyPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    parts.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) + 1);
-    for (std::string_view part; !(part = NextComponent(path)).empty();) {
-        parts.push_back(part);
-    }
-    return parts;
-}
-
 bool SameKeyName(std::string_view a, std::string_view b) {
-    // Plain ASCII decodes to itself: no need to convert.
+    // Bytes that differ only in ASCII case decode alike, and plain ASCII decodes to itself: no need to
+    // convert.
+    if (EqualIgnoringAsciiCase(a, b)) {
+        return true;
+    }
     const auto plain = [](std::string_view text) {
         return std::all_of(text.begin(), text.end(),
                            [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
     };
     if (plain(a) && plain(b)) {
-        return EqualIgnoringAsciiCase(a, b);
+        return false;
     }
     return EqualIgnoringAsciiCase(Utf8ToUtf16(a), Utf8ToUtf16(b));
 }

@@ -5,10 +5,6 @@
 
 namespace platform::wine {
 
-namespace {
-
-// Decodes the UTF-8 sequence that starts with `lead` (already taken) as Wine does: the continuation
-// bytes that fit are taken, and an invalid, overlong or out-of-range sequence yields nothing.
 std::optional<char32_t> ReadUtf8Tail(Cursor& in, unsigned char lead) {
     int tailLength = 0;
     if (lead >= 0xc2 && lead <= 0xdf) {
@@ -36,6 +32,8 @@ std::optional<char32_t> ReadUtf8Tail(Cursor& in, unsigned char lead) {
     }
     return code;
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {

@@ -64,4 +64,8 @@ bool SkipEscaped(Cursor& in, char delimiter);
 // UTF-8 as Wine decodes it: an invalid sequence is dropped, the text ends at a NUL byte.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// Decodes the UTF-8 sequence that starts with `lead` (already taken) as Wine does: the continuation
+// bytes that fit are taken, and an invalid, overlong or out-of-range sequence yields nothing.
+std::optional<char32_t> ReadUtf8Tail(Cursor& in, unsigned char lead);
+
 } // namespace platform::wine

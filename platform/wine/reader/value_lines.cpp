@@ -240,6 +240,9 @@ bool ValueContinues(Cursor line) {
 // Only a line with a backslash can hand over to the next, so this walks back over such lines to one whose
 // part is known, then reads them forward.
 bool LastLineContinues(std::string_view text) {
+    if (text.ends_with("\n\n")) {
+        return false; // an empty last line, as Wine leaves before each key line
+    }
     std::size_t chainStart = text.size();
     while (chainStart > 0) {
         // The line before the chain ends with the newline at chainStart - 1; the one before that starts it.
@@ -250,6 +253,9 @@ bool LastLineContinues(std::string_view text) {
             break;
         }
         chainStart = lineStart;
+    }
+    if (chainStart == text.size()) {
+        return false; // the last line holds no backslash: the usual case before a key line
     }
     LineReader chain(text.substr(chainStart));
     bool continues = false;

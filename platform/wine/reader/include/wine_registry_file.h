@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Reads values out of the text of a Wine registry file (system.reg and its siblings) the way wineserver
 // loads it, without building the tree: one pass over the text that parses only the keys asked for.
@@ -32,23 +33,44 @@ struct RegValue {
 // Hands out the next bytes of a file: fills the front of `buffer` and returns how many, 0 at the end.
 using ByteSource = std::function<std::size_t(std::span<char> buffer)>;
 
-// What one pass over a registry file found.
-struct RegistryScan {
-    bool win64 = false;                          // the file declares a 64-bit prefix (#arch=win64)
-    std::vector<std::optional<RegValue>> values; // per key asked for: the value, when that key holds it
-    std::vector<bool> keysFound;                 // per key asked for: the key exists (or a subkey of it)
+// The most keys one pass looks up: a lookup asks for two (the 32-bit view and the plain key).
+inline constexpr std::size_t kMaxScanKeys = 4;
+
+// One entry per key asked for, held in place rather than on the heap: a pass is made per file and
+// lookup, and a fuzzer makes thousands a second.
+template <typename T> class PerKey {
+public:
+    explicit PerKey(std::size_t count = 0) : count_(count) {}
+
+    std::size_t size() const { return count_; }
+    T& operator[](std::size_t index) { return items_[index]; }
+    const T& operator[](std::size_t index) const { return items_[index]; }
+    T& front() { return items_[0]; }
+    T& back() { return items_[count_ - 1]; }
+
+private:
+    std::array<T, kMaxScanKeys> items_{};
+    std::size_t count_ = 0;
 };
 
-// Looks `valueName` up in each of `keyPaths` in one pass over `fileText`. Paths are relative to the
-// file's root ("Software\\X", no "HKEY_LOCAL_MACHINE"), components separated by backslashes; paths and
-// names are UTF-8 and match ignoring ASCII case; "" names the default value (@). A text whose first
-// line is not Wine's header holds nothing. The last line for a value wins, as when Wine loads the file.
-RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string> keyPaths,
+// What one pass over a registry file found.
+struct RegistryScan {
+    bool win64 = false;                     // the file declares a 64-bit prefix (#arch=win64)
+    PerKey<std::optional<RegValue>> values; // per key asked for: the value, when that key holds it
+    PerKey<bool> keysFound;                 // per key asked for: the key exists (or a subkey of it)
+};
+
+// Looks `valueName` up in each of `keyPaths` (at most kMaxScanKeys, else std::invalid_argument) in one
+// pass over `fileText`. Paths are relative to the file's root ("Software\\X", no "HKEY_LOCAL_MACHINE"),
+// components separated by backslashes; paths and names are UTF-8 and match ignoring ASCII case; ""
+// names the default value (@). A text whose first line is not Wine's header holds nothing. The last
+// line for a value wins, as when Wine loads the file.
+RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string_view> keyPaths,
                               std::string_view valueName);
 
 // The same for a file read piece by piece, through a small buffer that is reused: a 50 MB file is
 // never held whole.
-RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string> keyPaths,
+RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string_view> keyPaths,
                           std::string_view valueName);
 
 // The value `valueName` of the key `keyPath`, when the file holds it (see ScanRegistryText).
@@ -58,8 +80,9 @@ std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string
 // Whether the file declares a 64-bit prefix (#arch=win64); without #arch Wine takes it for 32-bit.
 bool DeclaresWin64(std::string_view fileText);
 
-// The components of a key path, without the empty ones that doubled or outer backslashes leave.
-std::vector<std::string_view> SplitKeyPath(std::string_view path);
+// Takes the next component off the front of a key path; "" once none is left. The empty components that
+// doubled or outer backslashes leave are passed over.
+std::string_view NextKeyComponent(std::string_view& path);
 
 // Whether two key path components (UTF-8) name the same key, compared as the scan compares them.
 bool SameKeyName(std::string_view a, std::string_view b);

@@ -1,0 +1,78 @@
+#include "registry_view.h"
+
+#include "wine_registry_file.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Apart from the rest of the Wine backend, so that what uses only the 32-bit view (its fuzz target) does
+// not link the prefix search.
+namespace platform::wine {
+
+namespace {
+
+// The keys a 32-bit program looks in: the Wow6432Node key first, when the key lies under Software in a
+// 64-bit prefix, then the plain key. Made per lookup, so kept off the heap but for the one path it builds.
+class KeysFor32BitProgram {
+public:
+    explicit KeysFor32BitProgram(std::string_view keyPath) {
+        std::string_view rest = keyPath;
+        const std::string_view first = NextKeyComponent(rest);
+        std::string_view afterFirst = rest;
+        const std::string_view second = NextKeyComponent(afterFirst);
+        if (!first.empty() && SameKeyName(first, "Software") &&
+            (second.empty() || !SameKeyName(second, "Wow6432Node"))) {
+            wowPath_.reserve(keyPath.size() + 12);
+            wowPath_ += first;
+            wowPath_ += "\\Wow6432Node";
+            for (std::string_view part; !(part = NextKeyComponent(rest)).empty();) {
+                wowPath_ += '\\';
+                wowPath_ += part;
+            }
+            paths_[count_++] = wowPath_;
+        }
+        paths_[count_++] = keyPath;
+    }
+    KeysFor32BitProgram(const KeysFor32BitProgram&) = delete; // the views point into wowPath_
+    KeysFor32BitProgram& operator=(const KeysFor32BitProgram&) = delete;
+    KeysFor32BitProgram(KeysFor32BitProgram&&) = delete;
+    KeysFor32BitProgram& operator=(KeysFor32BitProgram&&) = delete;
+    ~KeysFor32BitProgram() = default;
+
+    std::span<const std::string_view> Paths() const { return {paths_.data(), count_}; }
+
+private:
+    std::string wowPath_;
+    std::array<std::string_view, 2> paths_;
+    std::size_t count_ = 0;
+};
+
+// Only a 64-bit prefix has a 32-bit view to prefer. As on Windows, the plain key is the fallback for a
+// missing key, not for a missing value: a 32-bit key without the value means the value is not there.
+std::optional<RegValue> ValueFor32BitProgram(RegistryScan scan) {
+    if (scan.win64 && scan.keysFound.front()) {
+        return std::move(scan.values.front());
+    }
+    return std::move(scan.values.back());
+}
+
+} // namespace
+
+std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std::string_view keyPath,
+                                                 std::string_view valueName) {
+    const KeysFor32BitProgram keys(keyPath);
+    return ValueFor32BitProgram(ScanRegistryText(fileText, keys.Paths(), valueName));
+}
+
+std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
+                                                 std::string_view valueName) {
+    const KeysFor32BitProgram keys(keyPath);
+    return ValueFor32BitProgram(ScanRegistry(file, keys.Paths(), valueName));
+}
+
+} // namespace platform::wine
