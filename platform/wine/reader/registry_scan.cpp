@@ -71,12 +71,7 @@ public:
                 return true;
             }
             if (const auto code = ReadUtf8Tail(in_, static_cast<unsigned char>(c))) {
-                if (*code < 0x10000) {
-                    unit = static_cast<char16_t>(*code);
-                } else {
-                    unit = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
-                    pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
-                }
+                unit = FirstUtf16Unit(*code, pending_);
                 return true;
             }
         }

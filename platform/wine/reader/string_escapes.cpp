@@ -98,12 +98,7 @@ bool EscapedReader::Next(char16_t& unit) {
             return true;
         }
         if (const auto code = ReadUtf8Tail(in_, static_cast<unsigned char>(c))) {
-            if (*code < 0x10000) {
-                unit = static_cast<char16_t>(*code);
-            } else {
-                unit = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
-                pending_ = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
-            }
+            unit = FirstUtf16Unit(*code, pending_);
             return true;
         }
     }
@@ -195,11 +190,12 @@ std::u16string Utf8ToUtf16(std::string_view text) {
         Cursor in(text.data() + i, text.data() + text.size());
         const auto code = ReadUtf8Tail(in, byte);
         i = static_cast<std::size_t>(in.Bytes().data() - text.data());
-        if (code && *code < 0x10000) {
-            units[length++] = static_cast<char16_t>(*code);
-        } else if (code) { // four bytes in, two units out
-            units[length++] = static_cast<char16_t>(0xd800 | ((*code - 0x10000) >> 10));
-            units[length++] = static_cast<char16_t>(0xdc00 | ((*code - 0x10000) & 0x3ff));
+        if (code) {
+            char16_t low = 0;
+            units[length++] = FirstUtf16Unit(*code, low);
+            if (low != 0) { // four bytes in, two units out
+                units[length++] = low;
+            }
         }
     }
     units.resize(length);

@@ -68,4 +68,14 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // bytes that fit are taken, and an invalid, overlong or out-of-range sequence yields nothing.
 std::optional<char32_t> ReadUtf8Tail(Cursor& in, unsigned char lead);
 
+// The first UTF-16 unit of `code`; beyond the basic plane that is the high surrogate, and the low one goes to
+// `low`, which is otherwise left alone.
+inline char16_t FirstUtf16Unit(char32_t code, char16_t& low) {
+    if (code < 0x10000) {
+        return static_cast<char16_t>(code);
+    }
+    low = static_cast<char16_t>(0xdc00 | ((code - 0x10000) & 0x3ff));
+    return static_cast<char16_t>(0xd800 | ((code - 0x10000) >> 10));
+}
+
 } // namespace platform::wine
