@@ -23,6 +23,13 @@ std::string GetTargetFileName(const std::string& versionText) {
 }
 
 std::string ClientFilePath(const std::string& systemPath, const std::string& name) {
+#ifndef _WIN32
+    // A folder of this computer's own (Steam's files, the native game) is no Windows path: its files are
+    // named the way the system names them.
+    if (systemPath.starts_with('/')) {
+        return systemPath + "/" + name;
+    }
+#endif
     return systemPath + "\\" + name;
 }
 

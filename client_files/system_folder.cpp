@@ -1,6 +1,7 @@
 #include "client_files/system_folder.h"
 
 #include "platform/registry.h"
+#include "system_folder_search.h"
 
 namespace client_files {
 
@@ -14,7 +15,13 @@ std::string ReadUTFolder() {
 }
 
 std::string GetSystemPath() {
-    return SystemPathOf(ReadUTFolder());
+    std::string path = SystemPathOf(ReadUTFolder());
+    if (!path.empty()) {
+        detail::RememberRegistryFind(path);
+        return path;
+    }
+    // Steam, GOG and copied games often leave the key out; the other places are asked only then.
+    return detail::FindSystemFolderBeyondRegistry();
 }
 
 std::string SystemPathOf(const std::string& folder) {

@@ -97,15 +97,20 @@ kit_wait() {
     done
 }
 
-# kit_fake_prefix FOLDER GAME_FOLDER: a Wine-style prefix made of files alone, as the Linux program reads
-# it: dosdevices/c: and a system.reg whose game key (32-bit view) names GAME_FOLDER (a C: path). Makes the
-# game's System folder and sets KIT_SYSTEM to it.
+# kit_fake_prefix FOLDER GAME_FOLDER [SYSTEM_REG]: a Wine-style prefix made of files alone, as the Linux
+# program reads it: dosdevices/c: and a system.reg whose game key (32-bit view) names GAME_FOLDER (a C: path),
+# or a copy of SYSTEM_REG, a registry file that Wine wrote. Makes the game's System folder and sets KIT_SYSTEM
+# to it.
 kit_fake_prefix() {
     local prefix=$1 folder=$2 escaped
     local relative=${folder#C:\\}
     KIT_SYSTEM=$prefix/drive_c/${relative//\\//}/System
     mkdir -p "$KIT_SYSTEM" "$prefix/dosdevices"
     ln -s ../drive_c "$prefix/dosdevices/c:"
+    if [ $# -ge 3 ]; then
+        cp "$3" "$prefix/system.reg"
+        return
+    fi
     escaped=${folder//\\/\\\\}
     printf '%s\n' 'WINE REGISTRY Version 2' ';; All keys relative to \\Machine' '' '#arch=win64' '' \
         '[Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\UnrealTournament] 1740266400' \

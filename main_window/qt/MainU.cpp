@@ -1,7 +1,6 @@
 #include "main_window/qt/MainU.h"
 
 #include "main_window/qt/ErrorDisplay.h"
-#include "main_window/qt/SystemPathTip.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -107,10 +106,9 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
     ::SetApplicationTitle(FromAnsi(title));
 }
 
-void TfrmMain::SetUTPathCaption(const std::string& caption) {
+void TfrmMain::SetUTPathCaption(const std::string& caption, const std::string& tip) {
     pnlUTPath->setText(FromAnsi(caption));
-    // The caption was just read from the registry; the tooltip says which prefix's registry that was.
-    pnlUTPath->setToolTip(FromAnsi(SystemPathTip(client_files::LastSystemFolderOrigin())));
+    pnlUTPath->setToolTip(FromAnsi(tip));
 }
 
 std::string TfrmMain::VersionText() const {

@@ -30,7 +30,7 @@ private:
     // The controls as the rules see them.
     std::string Caption() const override;
     void SetApplicationTitle(const std::string& title) override;
-    void SetUTPathCaption(const std::string& caption) override;
+    void SetUTPathCaption(const std::string& caption, const std::string& tip) override;
     std::string VersionText() const override;
     std::string ResultCaption() const override;
     void SetResult(const std::string& caption, main_window::TResultLook look) override;

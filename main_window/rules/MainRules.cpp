@@ -2,7 +2,9 @@
 
 #include "client_files/catalogue.h"
 #include "client_files/system_folder.h"
+#include "client_files/system_folder_origin.h"
 #include "client_files/versioned_copy.h"
+#include "main_window/rules/SystemPathTip.h"
 
 #include <vector>
 
@@ -15,7 +17,7 @@ void TMainRules::Create() {
     if (path.empty()) {
         path = "Cannot read UT path from Registry!";
     }
-    controls_.SetUTPathCaption(" " + path);
+    controls_.SetUTPathCaption(" " + path, SystemPathTip(client_files::LastSystemFolderOrigin()));
     RefreshFileList();
 }
 

@@ -27,7 +27,8 @@ public:
     virtual std::string Caption() const = 0;
     virtual void SetApplicationTitle(const std::string& title) = 0;
 
-    virtual void SetUTPathCaption(const std::string& caption) = 0;
+    // The System Path panel: its caption, and a tooltip that says where the folder was found.
+    virtual void SetUTPathCaption(const std::string& caption, const std::string& tip) = 0;
 
     // The text of edtVersion.
     virtual std::string VersionText() const = 0;

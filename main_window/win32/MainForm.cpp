@@ -51,8 +51,9 @@ TKindClass ClassOf(TKind kind) {
     case TKind::Label:
         return {WC_STATICA, child | SS_LEFT, 0};
     case TKind::Panel:
-        // A 1-pixel lowered bevel; the text on one line, vertically centred, shown as it is.
-        return {WC_STATICA, child | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, WS_EX_STATICEDGE};
+        // A 1-pixel lowered bevel; the text on one line, vertically centred, shown as it is. SS_NOTIFY lets
+        // the mouse reach it, so that its tooltip shows.
+        return {WC_STATICA, child | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY, WS_EX_STATICEDGE};
     case TKind::ComboBox:
         return {WC_COMBOBOXA, focusable | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
     case TKind::Edit:

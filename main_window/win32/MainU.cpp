@@ -235,10 +235,32 @@ HFONT TfrmMain::FontFor(const std::wstring& text) const {
     return lacking ? fallbackFont_.get() : font_.get();
 }
 
-void TfrmMain::SetUTPathCaption(const std::string& caption) {
+void TfrmMain::SetUTPathCaption(const std::string& caption, const std::string& tip) {
     const std::wstring text = main_window::win32::Widen(caption);
     SendMessageW(pnlUTPath, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(text)), FALSE);
     SetWindowTextW(pnlUTPath, text.c_str());
+
+    std::wstring tipText = main_window::win32::Widen(tip);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(pnlUTPath);
+    tool.lpszText = tipText.data();
+    if (pathTip_ == nullptr) {
+        pathTip_ =
+            CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+        if (pathTip_ == nullptr) {
+            return; // the panel still shows the folder; only the hint is missing
+        }
+        // A width makes the tooltip break its lines at "\n".
+        SendMessageW(pathTip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(480, dpi_, USER_DEFAULT_SCREEN_DPI));
+        SendMessageW(pathTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    SendMessageW(pathTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 std::string TfrmMain::VersionText() const {

@@ -48,6 +48,9 @@ public:
     HWND pnlResult = nullptr;
     HWND btnDelete = nullptr;
 
+    // The System Path panel's tooltip window; nullptr until the panel has a caption.
+    HWND PathTooltip() const { return pathTip_; }
+
     // Moves the up-down by `delta` within its limits and shows its position in the version field.
     void StepVersion(int delta);
 
@@ -71,7 +74,7 @@ private:
     // The controls as the rules see them.
     std::string Caption() const override;
     void SetApplicationTitle(const std::string& title) override;
-    void SetUTPathCaption(const std::string& caption) override;
+    void SetUTPathCaption(const std::string& caption, const std::string& tip) override;
     std::string VersionText() const override;
     std::string ResultCaption() const override;
     void SetResult(const std::string& caption, main_window::TResultLook look) override;
@@ -101,6 +104,8 @@ private:
     std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
     std::unique_ptr<HWND__, TWindowDestroyer> handle_;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;
+    // Owned by the window, and destroyed with it.
+    HWND pathTip_ = nullptr;
     // pnlResult's colour, which a static control cannot hold itself.
     main_window::TResultLook resultLook_ = main_window::TResultLook::Pending;
     main_window::TMainRules rules_{*this};

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/windows_places.h"
 
 #include <algorithm>
 #include <atomic>
@@ -182,6 +183,59 @@ std::string ReadFileContents(const std::string& path) {
         }
         contents.append(buffer, read);
     }
+}
+
+std::string ProgramFolder() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        // Cut short: a path longer than MAX_PATH.
+        path.assign(path.size() * 2, '\0');
+        // Beyond the longest path Windows knows, in UTF-8.
+        if (path.size() > std::size_t{32768} * 4) {
+            return {};
+        }
+    }
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+    // Shared for writing too: Steam may hold its own files open while it runs.
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.IsValid() || GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        GetFileSizeEx(file.Get(), &size) == 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        return std::nullopt;
+    }
+    std::string data(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
+    std::size_t used = 0;
+    while (used < data.size()) {
+        DWORD read = 0;
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(data.size() - used, std::size_t{64} * 1024));
+        if (ReadFile(file.Get(), data.data() + used, want, &read, nullptr) == 0) {
+            return std::nullopt;
+        }
+        if (read == 0) {
+            break;
+        }
+        used += read;
+    }
+    // A file that grew past the limit since its size was taken is as good as too large.
+    if (used > maxBytes) {
+        return std::nullopt;
+    }
+    data.resize(used);
+    return data;
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view data) {

@@ -1,6 +1,9 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
+#include "platform/windows_places.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #ifndef NOMINMAX
 #define NOMINMAX // keep std::min and std::max usable under MSVC
@@ -45,7 +48,42 @@ bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ;
 }
 
+HKEY RootOf(RegistryHive hive) {
+    return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
 } // namespace
+
+std::optional<std::string> ReadRegistryString(RegistryHive hive, RegistryViews views,
+                                              const std::string& keyPath, const std::string& valueName) {
+    for (const REGSAM view : {REGSAM{KEY_WOW64_32KEY}, REGSAM{KEY_WOW64_64KEY}}) {
+        if (view == KEY_WOW64_64KEY && views == RegistryViews::Only32) {
+            break;
+        }
+        KeyHandle key;
+        if (RegOpenKeyExA(RootOf(hive), keyPath.c_str(), 0, KEY_READ | view, key.Out()) != ERROR_SUCCESS) {
+            continue;
+        }
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            !IsStringType(type) || size == 0) {
+            continue;
+        }
+        // One more byte than asked for, so that a value stored without its NUL still ends.
+        std::string data(size + 1, '\0');
+        if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS ||
+            !IsStringType(type)) {
+            continue;
+        }
+        data.resize(std::min<std::size_t>(data.find('\0'), size));
+        if (!data.empty()) {
+            return data;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
     KeyHandle key;

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/registry_origin.h"
 #include "posix_handles.h"
+#include "small_file.h"
 #include "wildcard.h"
 #include "wine_prefix.h"
 
@@ -238,6 +239,11 @@ std::string ReadFileContents(const std::string& path) {
     }
     data.resize(used);
     return data;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+    const std::string host = HostPath(path);
+    return host.empty() ? std::nullopt : wine::ReadSmallHostFile(host, maxBytes);
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view data) {

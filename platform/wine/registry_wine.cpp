@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/registry_origin.h"
+#include "platform/wine_places.h"
 #include "posix_handles.h"
 #include "registry_view.h"
 #include "wine_prefix.h"
@@ -21,12 +22,13 @@ namespace platform {
 
 namespace {
 
-// The value in `prefix`'s system.reg, or nullopt when the file cannot be read or does not hold it.
-std::optional<wine::RegValue> ReadPrefixValue(const std::string& prefix, const std::string& keyPath,
-                                              const std::string& valueName) {
+// The value in the registry file of `hive` in `prefix`, or nullopt when the file cannot be read or does not
+// hold it.
+std::optional<wine::RegValue> ReadPrefixValue(const std::string& prefix, RegistryHive hive,
+                                              const std::string& keyPath, const std::string& valueName) {
+    const char* file_name = hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg";
     // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
-    const wine::FileDescriptor file(
-        open((prefix + "/system.reg").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const wine::FileDescriptor file(open((prefix + file_name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
@@ -58,7 +60,7 @@ std::string ReadLocalMachineString(const std::string& keyPath, const std::string
     std::optional<wine::RegValue> value;
     wine::PrefixChoice choice =
         wine::ChoosePrefix(wine::HomeEnvironment::FromProcess(), [&](const std::string& prefix) {
-            value = ReadPrefixValue(prefix, keyPath, valueName);
+            value = ReadPrefixValue(prefix, RegistryHive::LocalMachine, keyPath, valueName);
             return value.has_value();
         });
     wine::RememberPrefixChoice(std::move(choice));
@@ -92,6 +94,77 @@ RegistryOrigin LastRegistryOrigin() {
             {std::string(wine::LauncherName(static_cast<wine::Launcher>(i))), choice.search.perLauncher[i]});
     }
     return origin;
+}
+
+PrefixesToSearch ListPrefixesToSearch() {
+    const wine::HomeEnvironment env = wine::HomeEnvironment::FromProcess();
+    PrefixesToSearch list;
+    if (!env.winePrefix.empty()) {
+        std::string prefix = env.winePrefix;
+        while (prefix.size() > 1 && prefix.back() == '/') {
+            prefix.pop_back();
+        }
+        list.prefixes.push_back({std::move(prefix), "WINEPREFIX"});
+        list.namedByWinePrefix = true;
+        return list;
+    }
+    const wine::PrefixSearch search = wine::FindPrefixCandidates(env);
+    for (const wine::PrefixCandidate& candidate : wine::NewestFirst(search.candidates)) {
+        list.prefixes.push_back({candidate.path, std::string(wine::LauncherName(candidate.launcher))});
+    }
+    for (std::size_t i = 0; i < wine::kLauncherCount; ++i) {
+        list.searched.push_back(
+            {std::string(wine::LauncherName(static_cast<wine::Launcher>(i))), search.perLauncher[i]});
+    }
+    return list;
+}
+
+std::optional<std::string> ReadPrefixString(const std::string& prefix, RegistryHive hive,
+                                            const std::string& keyPath, const std::string& valueName) {
+    const std::optional<wine::RegValue> value = ReadPrefixValue(prefix, hive, keyPath, valueName);
+    if (!value || (value->type != wine::kRegSz && value->type != wine::kRegExpandSz)) {
+        return std::nullopt;
+    }
+    std::string text = wine::RegStringToUtf8(value->data);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void MapFilesThrough(const SearchPrefix& prefix) {
+    wine::PrefixChoice choice = wine::LastPrefixChoice();
+    choice.prefix = prefix.path;
+    choice.namedByWinePrefix = prefix.launcher == "WINEPREFIX";
+    for (std::size_t i = 0; i < wine::kLauncherCount; ++i) {
+        if (wine::LauncherName(static_cast<wine::Launcher>(i)) == prefix.launcher) {
+            choice.launcher = static_cast<wine::Launcher>(i);
+        }
+    }
+    choice.holdsValue = true;
+    wine::RememberPrefixChoice(std::move(choice));
+}
+
+void ForgetFoundPrefix() {
+    wine::PrefixChoice choice = wine::LastPrefixChoice();
+    if (!choice.namedByWinePrefix) {
+        choice.prefix.clear();
+    }
+    choice.holdsValue = false;
+    choice.value.clear();
+    wine::RememberPrefixChoice(std::move(choice));
+}
+
+std::vector<std::string> SteamLibraryFolders() {
+    return wine::SteamLibraries(wine::HomeEnvironment::FromProcess());
+}
+
+UserFolders UserFoldersOfProcess() {
+    const wine::HomeEnvironment env = wine::HomeEnvironment::FromProcess();
+    if (!env.home.starts_with('/')) {
+        return {};
+    }
+    return {env.home, wine::DataHome(env)};
 }
 
 } // namespace platform

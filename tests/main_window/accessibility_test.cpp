@@ -77,7 +77,8 @@ TEST_F(PanelAccessibilityTest, DescribesWhatThePanelShows) {
     Open();
     // On Linux the tooltip follows: where the folder is on this computer and whose registry named it.
     const std::string host = std::filesystem::canonical(prefix.DriveC()).string() + "/UT/System";
-    const std::string tip = "System folder on this computer: " + host + "\nFrom the Wine prefix " +
+    const std::string tip = "System folder on this computer: " + host +
+                            "\nFound in: registry, this computer, of the Wine prefix " +
                             prefix.Root().string() + " (named by WINEPREFIX)";
     EXPECT_EQ(window->pnlUTPath->toolTip().toStdString(), tip);
     EXPECT_EQ(AccessibleText(window->pnlUTPath, QAccessible::Description), " C:\\UT\\System\n" + tip);

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/registry_origin.h"
 #include "temp_prefix.h"
+#include "test_home.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -29,118 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using faults::Outcome;
-
-// system.reg files as Wine 8.0 wrote them (cut to a few keys): a 64-bit prefix after
-// `wine reg add HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament /v Folder /d
-// C:\UnrealTournament /reg:32`, and the same prefix without that key.
-const fs::path kData = KORBO_TEST_DATA_DIR;
-const std::string kWithGame = test_support::ReadBytes(kData / "wine8" / "game_in_wow6432node.reg");
-const std::string kWithoutGame = test_support::ReadBytes(kData / "wine8" / "without_game.reg");
-
-constexpr std::time_t kOlder = 1'700'000'000;
-constexpr std::time_t kNewer = 1'790'000'000;
-
-// A home being laid out; paths are relative to it.
-class Home {
-public:
-    explicit Home(fs::path root) : root_(std::move(root)) {}
-
-    const fs::path& Root() const { return root_; }
-
-    // A prefix as Wine leaves it: system.reg, dosdevices/c: -> ../drive_c, and with the game its System
-    // folder holding `clientFile`. The registry file was written at `modified`.
-    void Prefix(const std::string& path, bool withGame = true, std::time_t modified = kOlder,
-                const std::string& clientFile = "KorboClient222.ini") const {
-        const fs::path prefix = root_ / path;
-        fs::create_directories(prefix / "dosdevices");
-        fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
-        fs::create_directories(prefix / "drive_c");
-        if (withGame) {
-            fs::create_directories(prefix / "drive_c" / "UnrealTournament" / "System");
-            test_support::WriteBytes(prefix / "drive_c" / "UnrealTournament" / "System" / clientFile,
-                                     "[x]\n");
-        }
-        File(path + "/system.reg", withGame ? kWithGame : kWithoutGame);
-        const timespec times[2] = {{modified, 0}, {modified, 0}};
-        utimensat(AT_FDCWD, (prefix / "system.reg").c_str(), times, 0);
-    }
-
-    void File(const std::string& path, std::string_view text) const {
-        fs::create_directories((root_ / path).parent_path());
-        test_support::WriteBytes(root_ / path, text);
-    }
-
-    void Folder(const std::string& path) const { fs::create_directories(root_ / path); }
-
-    // A symbolic link at `path` whose text is `target`, "~" standing for the home.
-    void Link(const std::string& path, const std::string& target) const {
-        fs::create_directories((root_ / path).parent_path());
-        fs::create_symlink(Expand(target), root_ / path);
-    }
-
-    void Fifo(const std::string& path) const {
-        fs::create_directories((root_ / path).parent_path());
-        mkfifo((root_ / path).c_str(), 0644);
-    }
-
-    // A listening socket's file, left behind once the socket is closed.
-    void Socket(const std::string& path) const {
-        fs::create_directories((root_ / path).parent_path());
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string name = (root_ / path).string();
-        ASSERT_LT(name.size(), sizeof address.sun_path);
-        name.copy(address.sun_path, name.size());
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        close(fd);
-    }
-
-    void Unreadable(const std::string& path) const { fs::permissions(root_ / path, fs::perms::none); }
-
-    std::string Expand(const std::string& text) const {
-        std::string out = text;
-        for (std::size_t at = out.find('~'); at != std::string::npos; at = out.find('~', at + 1)) {
-            out.replace(at, 1, root_.string());
-        }
-        return out;
-    }
-
-    // `path` with the home written "~".
-    std::string Tilde(const std::string& path) const {
-        const std::string home = root_.string();
-        return path.starts_with(home) ? "~" + path.substr(home.size()) : path;
-    }
-
-private:
-    fs::path root_;
-};
-
-std::string LutrisGame(const std::string& fields) {
-    return "game:\n" + fields +
-           "game_slug: unreal-tournament\nname: Unreal Tournament\nrunner: wine\nslug: "
-           "unreal-tournament\nwine:\n  version: lutris-GE-Proton8-26-x86_64\n";
-}
-
-std::string NewLibraryFolders(const std::vector<std::string>& paths) {
-    std::string text = "\"libraryfolders\"\n{\n";
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        text += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" + paths[i] +
-                "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"4186417294026425218\"\n"
-                "\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"406867919\"\n\t\t}\n\t}\n";
-    }
-    return text + "}\n";
-}
-
-std::string OldLibraryFolders(const std::vector<std::string>& paths) {
-    std::string text = "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n"
-                       "\t\"ContentStatsID\"\t\t\"-4186417294026425218\"\n";
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        text += "\t\"" + std::to_string(i + 1) + "\"\t\t\"" + paths[i] + "\"\n";
-    }
-    return text + "}\n";
-}
+using test_support::Home;
+using test_support::kNewer;
+using test_support::kOlder;
+using test_support::LutrisGame;
+using test_support::NewLibraryFolders;
+using test_support::OldLibraryFolders;
 
 std::string HeroicGame(const std::string& prefix, const std::string& type) {
     return R"({"ut99": {"autoInstallDxvk": true, "winePrefix": ")" + prefix +
@@ -472,7 +367,8 @@ const HomeRow kRows[] = {
          h.Folder(".local/share/bottles/bottles/b");
          h.Socket(".local/share/bottles/bottles/b/system.reg");
          h.Prefix(".local/share/bottles/bottles/c", true, kNewer);
-         h.File(".local/share/bottles/bottles/c/system.reg", "REGEDIT4\n\n" + kWithGame);
+         h.File(".local/share/bottles/bottles/c/system.reg",
+                "REGEDIT4\n\n" + test_support::Wine8SystemReg(true));
          h.Prefix(".PlayOnLinux/wineprefix/UT");
      },
      {},
@@ -555,34 +451,13 @@ class PrefixDiscovery : public testing::TestWithParam<HomeRow> {};
 
 TEST_P(PrefixDiscovery, FindsThePrefixAndNothingChanges) {
     const HomeRow& row = GetParam();
-    const test_support::TempPrefix temp; // only for its folder, removed with everything in it
-    unsetenv("WINEPREFIX");
-    // Reachable by nobody, who may have to look (the temporary folder's own mode is 0700).
-    fs::permissions(temp.Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-    const Home home(temp.Root() / "home");
-    fs::create_directories(home.Root());
-    row.build(home);
-    const faults::Snapshot before = faults::TakeSnapshot(home.Root());
-
-    const Outcome outcome = faults::RunInChild(
-        [&] {
-            // A hang ends the child, which the row reports as a crash.
-            alarm(20);
-            setenv("HOME", home.Root().c_str(), 1);
-            for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "WINE_PREFIXES", "WINEPREFIX"}) {
-                unsetenv(name);
-            }
-            for (const auto& [name, value] : row.env) {
-                setenv(name.c_str(), home.Expand(value).c_str(), 1);
-            }
-            return Describe(home);
-        },
-        {row.asNobody ? std::optional<fs::path>(home.Root()) : std::nullopt, std::nullopt});
+    std::string changes;
+    const Outcome outcome = test_support::LookInHome(row.build, row.env, row.asNobody, Describe, changes);
     if (outcome.kind == Outcome::Kind::Skipped) {
         GTEST_SKIP() << outcome.text;
     }
     EXPECT_EQ(outcome, Outcome::Returned(row.expected));
-    EXPECT_EQ(faults::Changes(before, faults::TakeSnapshot(home.Root())), "");
+    EXPECT_EQ(changes, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, PrefixDiscovery, testing::ValuesIn(kRows), RowName);

@@ -27,6 +27,7 @@ public:
     std::string caption = "Korbo Client INI Copier";
     std::string applicationTitle;
     std::string utPath;
+    std::string utPathTip;
     std::string version = "222";
     std::string result;
     TResultLook look = TResultLook::Created;
@@ -48,7 +49,10 @@ public:
 private:
     std::string Caption() const override { return caption; }
     void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
-    void SetUTPathCaption(const std::string& text) override { utPath = text; }
+    void SetUTPathCaption(const std::string& text, const std::string& tip) override {
+        utPath = text;
+        utPathTip = tip;
+    }
     std::string VersionText() const override { return version; }
     std::string ResultCaption() const override { return result; }
     void SetResult(const std::string& text, TResultLook newLook) override {

@@ -51,7 +51,7 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 
 class ReadLocalMachineStringTest : public testing::TestWithParam<ReadCase> {
 protected:
-    win32_test::ScopedLocalMachineKey key_{UniqueTestKey()};
+    win32_test::ScopedRegistryKey key_{UniqueTestKey()};
 };
 
 TEST_P(ReadLocalMachineStringTest, ReadsTheFolderValueAsStored) {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without separate views the tests above would prove nothing about the order of the views.
 TEST(Win32RegistryViewsTest, ViewsAreSeparateOnThisSystem) {
-    win32_test::ScopedLocalMachineKey key(UniqueTestKey());
+    win32_test::ScopedRegistryKey key(UniqueTestKey());
     ASSERT_TRUE(key.Usable());
     key.Write(KEY_WOW64_32KEY, {StringValue("Folder", "C:\\UT32")});
     EXPECT_TRUE(win32_test::KeyExists(key.KeyPath(), KEY_WOW64_32KEY));
@@ -123,7 +123,7 @@ TEST(Win32RegistryViewsTest, ViewsAreSeparateOnThisSystem) {
 }
 
 TEST(Win32RegistryTextTest, NonAsciiLettersComeInTheAnsiCodePage) {
-    win32_test::ScopedLocalMachineKey key(UniqueTestKey());
+    win32_test::ScopedRegistryKey key(UniqueTestKey());
     ASSERT_TRUE(key.Usable());
     key.Write(KEY_WOW64_32KEY, {});
     HKEY raw = nullptr;
@@ -142,7 +142,7 @@ TEST(Win32RegistryTextTest, NonAsciiLettersComeInTheAnsiCodePage) {
 }
 
 TEST(Win32RegistryChangeTest, EveryCallReadsTheRegistryAgain) {
-    win32_test::ScopedLocalMachineKey key(UniqueTestKey());
+    win32_test::ScopedRegistryKey key(UniqueTestKey());
     ASSERT_TRUE(key.Usable());
     key.Write(KEY_WOW64_64KEY, {StringValue("Folder", "C:\\UT")});
     EXPECT_EQ(ReadLocalMachineString(key.KeyPath(), "Folder"), "C:\\UT");
@@ -158,7 +158,7 @@ TEST(Win32RegistryChangeTest, EveryCallReadsTheRegistryAgain) {
 // The game's own key, through the client-file operations. Skipped where a game is installed: the test
 // must not touch a real installation's key.
 TEST(Win32GameFolderTest, SystemPathComesFromTheGameKey) {
-    win32_test::ScopedLocalMachineKey key(kGameKey);
+    win32_test::ScopedRegistryKey key(kGameKey);
     if (!key.Usable()) {
         GTEST_SKIP() << "the game is installed here; its key is left alone";
     }

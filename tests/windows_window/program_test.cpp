@@ -1,3 +1,4 @@
+#include "main_window/win32/MainForm.h"
 #include "main_window/win32/MessageParams.h"
 #include "main_window/win32/Resources.h"
 #include "message_boxes.h"
@@ -32,10 +33,10 @@ std::string ProgramPath() {
 // korbo-ini-copier.exe as a child process; killed if a test leaves it running.
 class TProgram {
 public:
-    TProgram() {
+    explicit TProgram(const std::string& path = ProgramPath()) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        std::string command = "\"" + ProgramPath() + "\"";
+        std::string command = "\"" + path + "\"";
         started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &process_) != FALSE;
     }
@@ -142,6 +143,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EndRow{"SystemMenuClose",
                              [](HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }}),
     [](const auto& row) { return row.param.name; });
+
+// A game folder copied from another computer, without any key: the program finds its System folder from
+// where it was put, and only when that folder holds the game.
+struct CopiedGameRow {
+    const char* name;
+    const char* programFolder; // below the game folder: "System", or "" for the game folder itself
+    bool holdsGame;
+    const char* expected; // the path panel's caption, "~" for the game folder
+};
+
+void PrintTo(const CopiedGameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProgramInACopiedGame : public WindowTest, public ::testing::WithParamInterface<CopiedGameRow> {};
+
+TEST_P(ProgramInACopiedGame, ShowsTheSystemFolderBesideIt) {
+    const CopiedGameRow& row = GetParam();
+    ASSERT_TRUE(key.Usable());
+    CreateDirectoryA(SystemPath().c_str(), nullptr);
+    if (row.holdsGame) {
+        win32_test::WriteBytes(PathOf("Core.u"), "core");
+        win32_test::WriteBytes(PathOf("UnrealTournament.exe"), "MZ");
+    }
+    AddFile("KorboClient222.ini");
+    const std::string folder = *row.programFolder == '\0' ? game.Path() : game / row.programFolder;
+    const std::string copy = folder + "\\korbo-ini-copier.exe";
+    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), copy.c_str(), TRUE));
+    TProgram program(copy);
+    ASSERT_TRUE(program.Started()) << copy;
+    HWND frmMain = program.WaitForWindow(kCaption);
+    ASSERT_NE(frmMain, nullptr) << "no window";
+    std::string expected = row.expected;
+    if (expected.starts_with('~')) {
+        expected = game.Path() + expected.substr(1);
+    }
+    const auto panel =
+        std::find_if(main_window::win32::form::kControls.begin(), main_window::win32::form::kControls.end(),
+                     [](const auto& control) { return control.field == &TfrmMain::pnlUTPath; });
+    EXPECT_EQ(Text(GetDlgItem(frmMain, panel->id)), " " + expected);
+    PostMessageA(GetDlgItem(frmMain, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramInACopiedGame,
+                         ::testing::Values(CopiedGameRow{"InTheSystemFolder", "System", true, "~\\System"},
+                                           CopiedGameRow{"InTheGameFolder", "", true, "~\\System"},
+                                           CopiedGameRow{"BesideNoGame", "System", false,
+                                                         "Cannot read UT path from Registry!"}),
+                         [](const auto& row) { return row.param.name; });
 
 std::string VersionString(const std::vector<char>& info, const char* name) {
     char* value = nullptr;

@@ -75,7 +75,7 @@ public:
     WPARAM quitCode = 0;
 
     win32_test::TempFolder game;
-    win32_test::ScopedLocalMachineKey key{kGameKey};
+    win32_test::ScopedRegistryKey key{kGameKey};
     TMessageBoxes boxes;
     std::unique_ptr<TfrmMain> window;
 };

@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "window_fixture.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -132,6 +133,43 @@ TEST_F(WindowTest, TheVersionFieldIsOnTheWindowColourWhileEnabledAndGreyWhenDisa
     Open();
     ASSERT_FALSE(IsWindowEnabled(window->edtVersion));
     EXPECT_NE(BackgroundOf(window->edtVersion), GetSysColor(COLOR_WINDOW));
+}
+
+} // namespace
+
+namespace {
+
+// The System Path panel's tooltip, as the tooltip control holds it for the panel.
+std::string PathTip(const TfrmMain& window) {
+    std::wstring text(2048, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(window.pnlUTPath);
+    tool.lpszText = text.data();
+    if (window.PathTooltip() == nullptr) {
+        return "(no tooltip)";
+    }
+    SendMessageW(window.PathTooltip(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(text.find(L'\0'));
+    return win32_test::Utf8(text);
+}
+
+TEST_F(WindowTest, ThePathPanelsTooltipSaysWhereTheFolderWasFound) {
+    MakeSystemFolder();
+    Open();
+    EXPECT_EQ(PathTip(*window), "Found in: registry, this computer");
+}
+
+TEST_F(WindowTest, ThePathPanelsTooltipSaysWhereTheProgramLookedWhenNothingHoldsTheGame) {
+    Open();
+    std::string self(MAX_PATH, '\0');
+    self.resize(GetModuleFileNameA(nullptr, self.data(), MAX_PATH));
+    self.erase(self.find_last_of('\\'));
+    EXPECT_EQ(PathTip(*window),
+              "The game is in none of the places searched.\nLooked in: registry, this computer "
+              "and this user; GOG; Steam libraries: 0; this program's folder " +
+                  self + ".");
 }
 
 } // namespace

@@ -13,7 +13,8 @@ std::vector<std::string> ListClientFiles(const std::string& systemPath);
 // "KorboClient<versionText>.ini"; the version text is used unchecked.
 std::string GetTargetFileName(const std::string& versionText);
 
-// systemPath + "\" + name, with no normalisation of separators.
+// systemPath + "\" + name, with no normalisation of separators. Outside Windows a folder that is a host path
+// (it starts with "/") is joined with "/" instead.
 std::string ClientFilePath(const std::string& systemPath, const std::string& name);
 
 // True when a file (not a folder) exists at `path`.

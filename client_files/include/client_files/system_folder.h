@@ -9,8 +9,10 @@ namespace client_files {
 // is not a string.
 std::string ReadUTFolder();
 
-// ReadUTFolder() + "\System", or "" when the folder is not known. A trailing backslash in the folder is
-// kept as it is (C:\UT\ gives C:\UT\\System).
+// ReadUTFolder() + "\System" when the registry names the folder: a trailing backslash in the folder is kept
+// as it is (C:\UT\ gives C:\UT\\System). Only when it does not, the System folder of the first other place
+// that holds the game (the user's registry, GOG, Steam's libraries, this program's folder on Windows, the
+// native game on Linux), or "" when none does. Asks every place afresh on every call.
 std::string GetSystemPath();
 
 // `folder` + "\System", or "" for an empty folder: how a System path is made of the installation folder.

@@ -2,18 +2,41 @@
 
 #include "platform/registry_origin.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-// Linux only: each Wine prefix has a registry of its own, and the System folder lies in the prefix whose
-// registry named it.
+// Where the last GetSystemPath found the System folder, or everywhere it looked when no place held the
+// game: for the player to see, never to choose a folder by.
 namespace client_files {
 
-struct SystemFolderOrigin {
-    std::string hostFolder;            // the System folder on this computer; "" when unknown or on no drive
-    platform::RegistryOrigin registry; // the prefix and launcher it came from, or where the search looked
+// The places in the order they are asked; the computer's registry key comes first and wins.
+enum class SystemFolderSource {
+    None,                 // no place holds the game
+    RegistryThisComputer, // the game's key under HKEY_LOCAL_MACHINE
+    RegistryThisUser,     // the same key under HKEY_CURRENT_USER
+    Gog,                  // GOG's key for the game
+    SteamLibrary,         // a Steam library holding the game's app manifest
+    ProgramFolder,        // Windows: the folder this program runs from
+    LinuxGame,            // Linux: the native game's own folders
 };
 
-// Where the System folder of the last registry read lies, and where that read looked; reads nothing again.
+struct SystemFolderOrigin {
+    SystemFolderSource source = SystemFolderSource::None;
+    std::string systemPath; // as GetSystemPath gave it
+    std::string hostFolder; // Linux: the folder on this computer; "" when the prefix has no drive for it
+    std::string library;    // the Steam library it is in
+    std::string prefix;     // Linux: the Wine prefix whose registry named it
+    std::string launcher;   // Linux: the launcher that named that prefix, or "WINEPREFIX"
+
+    // What was searched, also when nothing was found.
+    std::string winePrefix; // Linux: the one prefix $WINEPREFIX names, else ""
+    std::vector<platform::LauncherPrefixes> prefixesSearched; // Linux without $WINEPREFIX
+    std::size_t steamLibraries = 0;
+    std::vector<std::string> folders; // the program's folder (Windows), the native game's (Linux)
+};
+
+// The place the last GetSystemPath took its answer from; reads nothing again but the folder's mapping.
 SystemFolderOrigin LastSystemFolderOrigin();
 
 } // namespace client_files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ bool RemoveFile(const std::string& path);
 // The whole content of the file at `path`, read while others may only read it.
 // Throws EFOpenError "Cannot open file <path>" when it cannot be opened or read.
 std::string ReadFileContents(const std::string& path);
+
+// The whole of a small settings file of others' (a launcher's list, a manifest): nullopt for a missing or
+// unreadable file, a folder, a device or pipe, or one larger than `maxBytes`. Never blocks, never throws.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
 
 // Replaces the content of the file at `path` with `data`, or creates it. The data goes to a new file
 // beside the target that replaces the target only once it is completely written, so a failure never

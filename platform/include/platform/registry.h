@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The two registry roots the game is looked up in: the computer's (where installers write) and the user's.
+enum class RegistryHive { LocalMachine, CurrentUser };
+
 // Reads the string value `valueName` of the key HKEY_LOCAL_MACHINE\`keyPath` (no leading backslash).
 // The registry is only read, afresh on every call. Returns "" when the key or the value is missing or
 // its data is empty. REG_SZ and REG_EXPAND_SZ are returned as stored (never expanded), cut at the first

@@ -1,7 +1,8 @@
 #include "prefix_candidates.h"
 
 #include "../posix_handles.h"
-#include "vdf_reader.h"
+#include "../small_file.h"
+#include "platform/steam_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +20,6 @@
 namespace platform::wine {
 
 namespace {
-
-constexpr std::string_view kGameAppId = "13240";
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -74,36 +73,8 @@ bool IsFolder(const std::string& path) {
     return StatOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-// The whole of a small regular file; nullopt for anything else. O_NONBLOCK keeps a FIFO from blocking the
-// open; it is refused right after.
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat info {};
-    if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > kMaxConfigBytes) {
-        return std::nullopt;
-    }
-    std::string data(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t used = 0;
-    while (used < data.size()) {
-        const ssize_t got = read(file.Get(), data.data() + used, data.size() - used);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        used += static_cast<std::size_t>(got);
-    }
-    // A file that grew past the limit since its size was taken is as good as too large.
-    if (used > kMaxConfigBytes) {
-        return std::nullopt;
-    }
-    data.resize(used);
-    return data;
+    return ReadSmallHostFile(path, kMaxConfigBytes);
 }
 
 // The names in a folder (without "." and ".."), sorted so that the order does not depend on the file system.
@@ -260,38 +231,11 @@ void FindLutris(const HomeEnvironment& env, const std::string& data, const std::
     }
 }
 
-void FindSteam(const HomeEnvironment& env, const std::string& data, Collector& found) {
-    const std::vector<std::string> roots = {env.home + "/.steam/steam", env.home + "/.steam/root",
-                                            data + "/Steam",
-                                            env.home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam",
-                                            env.home + "/snap/steam/common/.local/share/Steam"};
-    std::vector<std::string> libraries;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    const auto addLibrary = [&](const std::string& library) {
-        struct stat info {};
-        if (StatOf(library, info) && S_ISDIR(info.st_mode) && seen.emplace(info.st_dev, info.st_ino).second) {
-            libraries.push_back(library);
-        }
-    };
-    for (const std::string& root : roots) {
-        // The root is a library itself, whether or not its list says so.
-        addLibrary(root);
-        const std::optional<std::string> list = ReadSmallFile(root + "/steamapps/libraryfolders.vdf");
-        if (!list) {
-            continue;
-        }
-        std::size_t listed = 0;
-        for (const std::string& path : LibraryFolderPaths(*list)) {
-            if (listed++ == kMaxLibrariesPerRoot) {
-                break;
-            }
-            // A library on a drive that is not mounted fails its stat and is passed over.
-            addLibrary(ExpandHome(path, env.home));
-        }
-    }
+void FindSteam(const HomeEnvironment& env, Collector& found) {
+    const std::vector<std::string> libraries = SteamLibraries(env);
     for (const std::string& library : libraries) {
         const std::string compatdata = library + "/steamapps/compatdata";
-        found.Offer(Join(Join(compatdata, kGameAppId), "pfx"), Launcher::Steam);
+        found.Offer(Join(Join(compatdata, steam::kGameAppId), "pfx"), Launcher::Steam);
         // Players also add the game as a non-Steam shortcut, which gets a generated id.
         for (const std::string& appId : FolderEntries(compatdata)) {
             if (found.Full()) {
@@ -398,6 +342,46 @@ HomeEnvironment HomeEnvironment::FromProcess() {
     return env;
 }
 
+std::string DataHome(const HomeEnvironment& env) {
+    return XdgFolder(env.xdgDataHome, env.home, "/.local/share");
+}
+
+std::vector<std::string> SteamLibraries(const HomeEnvironment& env) {
+    std::vector<std::string> libraries;
+    if (!env.home.starts_with('/')) {
+        return libraries;
+    }
+    const std::string data = DataHome(env);
+    const std::vector<std::string> roots = {env.home + "/.steam/steam", env.home + "/.steam/root",
+                                            data + "/Steam",
+                                            env.home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam",
+                                            env.home + "/snap/steam/common/.local/share/Steam"};
+    std::set<std::pair<dev_t, ino_t>> seen;
+    const auto addLibrary = [&](const std::string& library) {
+        struct stat info {};
+        if (StatOf(library, info) && S_ISDIR(info.st_mode) && seen.emplace(info.st_dev, info.st_ino).second) {
+            libraries.push_back(library);
+        }
+    };
+    for (const std::string& root : roots) {
+        // The root is a library itself, whether or not its list says so.
+        addLibrary(root);
+        const std::optional<std::string> list = ReadSmallFile(root + "/steamapps/libraryfolders.vdf");
+        if (!list) {
+            continue;
+        }
+        std::size_t listed = 0;
+        for (const std::string& path : steam::LibraryFolderPaths(*list)) {
+            if (listed++ == kMaxLibrariesPerRoot) {
+                break;
+            }
+            // A library on a drive that is not mounted fails its stat and is passed over.
+            addLibrary(ExpandHome(path, env.home));
+        }
+    }
+    return libraries;
+}
+
 PrefixSearch FindPrefixCandidates(const HomeEnvironment& env) {
     PrefixSearch search;
     // Without a home every launcher's folder would be relative to wherever the program was started.
@@ -409,7 +393,7 @@ PrefixSearch FindPrefixCandidates(const HomeEnvironment& env) {
     Collector found(search);
     found.Offer(env.home + "/.wine", Launcher::Wine);
     FindLutris(env, data, config, found);
-    FindSteam(env, data, found);
+    FindSteam(env, found);
     FindHeroic(env, config, found);
     FindBottles(env, data, found);
     found.OfferEach(env.home + "/.PlayOnLinux/wineprefix", Launcher::PlayOnLinux);

@@ -55,6 +55,13 @@ inline constexpr std::size_t kMaxCandidates = 1024;
 // passed over and the search goes on.
 PrefixSearch FindPrefixCandidates(const HomeEnvironment& env);
 
+// The XDG data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
+std::string DataHome(const HomeEnvironment& env);
+
+// Steam's libraries, each once, in the order searched: every root Steam keeps (native, Flatpak, Snap), then
+// the folders its libraryfolders.vdf lists. A folder that is missing (a drive not mounted) is left out.
+std::vector<std::string> SteamLibraries(const HomeEnvironment& env);
+
 // The candidates in the order their registries are tried: the system.reg written last first, ties in the
 // order found.
 std::vector<PrefixCandidate> NewestFirst(std::vector<PrefixCandidate> candidates);

@@ -82,34 +82,34 @@ RegValue WideStringValue(std::string_view name, std::wstring_view text) {
     return RegValue{std::string(name), REG_SZ, std::string(bytes, terminated.size() * sizeof(wchar_t)), true};
 }
 
-bool KeyExists(const std::string& keyPath, REGSAM view) {
+bool KeyExists(const std::string& keyPath, REGSAM view, HKEY root) {
     Key key;
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
+    return RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
 }
 
-ScopedLocalMachineKey::ScopedLocalMachineKey(std::string keyPath)
-    : keyPath_(std::move(keyPath)),
-      usable_(!KeyExists(keyPath_, KEY_WOW64_32KEY) && !KeyExists(keyPath_, KEY_WOW64_64KEY)) {}
+ScopedRegistryKey::ScopedRegistryKey(std::string keyPath, HKEY root)
+    : root_(root), keyPath_(std::move(keyPath)),
+      usable_(!KeyExists(keyPath_, KEY_WOW64_32KEY, root_) && !KeyExists(keyPath_, KEY_WOW64_64KEY, root_)) {}
 
-ScopedLocalMachineKey::~ScopedLocalMachineKey() {
+ScopedRegistryKey::~ScopedRegistryKey() {
     // Deepest first: a key with sub-keys cannot be deleted.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
-        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, it->path.c_str(), it->view, 0);
+        RegDeleteKeyExA(root_, it->path.c_str(), it->view, 0);
     }
 }
 
-void ScopedLocalMachineKey::Write(REGSAM view, const std::vector<RegValue>& values) {
+void ScopedRegistryKey::Write(REGSAM view, const std::vector<RegValue>& values) {
     if (!usable_) {
         throw std::logic_error("the key " + keyPath_ + " belongs to someone else");
     }
     for (const std::string& path : PathPrefixes(keyPath_)) {
-        if (!KeyExists(path, view)) {
+        if (!KeyExists(path, view, root_)) {
             created_.push_back({view, path});
         }
     }
     Key key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
-                        key.Out(), nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(root_, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.Out(),
+                        nullptr) != ERROR_SUCCESS) {
         throw std::runtime_error("RegCreateKeyExA " + keyPath_ + " failed");
     }
     for (const RegValue& value : values) {
@@ -124,10 +124,9 @@ void ScopedLocalMachineKey::Write(REGSAM view, const std::vector<RegValue>& valu
     }
 }
 
-void ScopedLocalMachineKey::DeleteValue(REGSAM view, const std::string& name) {
+void ScopedRegistryKey::DeleteValue(REGSAM view, const std::string& name) {
     Key key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, KEY_ALL_ACCESS | view, key.Out()) !=
-            ERROR_SUCCESS ||
+    if (RegOpenKeyExA(root_, keyPath_.c_str(), 0, KEY_ALL_ACCESS | view, key.Out()) != ERROR_SUCCESS ||
         RegDeleteValueA(key.Get(), name.c_str()) != ERROR_SUCCESS) {
         throw std::runtime_error("RegDeleteValueA " + name + " failed");
     }

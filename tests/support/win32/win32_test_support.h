@@ -39,16 +39,16 @@ struct RegValue {
 RegValue StringValue(std::string_view name, std::string_view text, DWORD type = REG_SZ);
 RegValue WideStringValue(std::string_view name, std::wstring_view text);
 
-// A key under HKEY_LOCAL_MACHINE that the test writes in the 32-bit and 64-bit views; every key it made
-// is deleted again in both views. The code under test only reads.
-class ScopedLocalMachineKey {
+// A key under HKEY_LOCAL_MACHINE (or another root) that the test writes in the 32-bit and 64-bit views;
+// every key it made is deleted again in both views. The code under test only reads.
+class ScopedRegistryKey {
 public:
     // `keyPath` without a leading backslash. Refuses (Usable() is false) when the key already exists in
     // either view, so that a real installation is never touched.
-    explicit ScopedLocalMachineKey(std::string keyPath);
-    ~ScopedLocalMachineKey();
-    ScopedLocalMachineKey(const ScopedLocalMachineKey&) = delete;
-    ScopedLocalMachineKey& operator=(const ScopedLocalMachineKey&) = delete;
+    explicit ScopedRegistryKey(std::string keyPath, HKEY root = HKEY_LOCAL_MACHINE);
+    ~ScopedRegistryKey();
+    ScopedRegistryKey(const ScopedRegistryKey&) = delete;
+    ScopedRegistryKey& operator=(const ScopedRegistryKey&) = delete;
 
     bool Usable() const { return usable_; }
     const std::string& KeyPath() const { return keyPath_; }
@@ -59,6 +59,7 @@ public:
     void DeleteValue(REGSAM view, const std::string& name);
 
 private:
+    HKEY root_;
     std::string keyPath_;
     struct MadeKey {
         REGSAM view;
@@ -68,7 +69,7 @@ private:
     bool usable_;
 };
 
-bool KeyExists(const std::string& keyPath, REGSAM view);
+bool KeyExists(const std::string& keyPath, REGSAM view, HKEY root = HKEY_LOCAL_MACHINE);
 
 void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);

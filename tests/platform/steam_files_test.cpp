@@ -1,6 +1,6 @@
 // Steam's KeyValues text as libraryfolders.vdf holds it: which folders are read out, and which texts are
 // refused.
-#include "launchers/vdf_reader.h"
+#include "platform/steam_files.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::wine::LibraryFolderPaths;
-using platform::wine::ParseVdf;
+using platform::steam::LibraryFolderPaths;
+using platform::steam::ParseVdf;
 
 struct LibraryRow {
     const char* name;
@@ -65,6 +65,52 @@ TEST_P(VdfLibraries, ListsTheFolders) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, VdfLibraries, testing::ValuesIn(kLibraryRows), RowName);
 
+struct ManifestRow {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const ManifestRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string Manifest(std::string_view installDir) {
+    return "\"AppState\"\n{\n\t\"appid\"\t\t\"13240\"\n\t\"installdir\"\t\t\"" + std::string(installDir) +
+           "\"\n\t\"SizeOnDisk\"\t\t\"640462611\"\n}\n";
+}
+
+// Only a name that stays one folder under steamapps/common is taken, on Windows and on Linux.
+const ManifestRow kManifestRows[] = {
+    {"AsSteamWritesIt", Manifest("Unreal Tournament"), "Unreal Tournament"},
+    {"KeysIgnoreCase", R"("appstate" { "INSTALLDIR" "UT" })", "UT"},
+    {"DotsInsideANameAreKept", Manifest("U.T. GOTY"), "U.T. GOTY"},
+    {"ParentFolder", Manifest(".."), ""},
+    {"ParentFolderInAName", Manifest("UT..x"), ""},
+    {"CurrentFolder", Manifest("."), ""},
+    {"Slash", Manifest("a/b"), ""},
+    {"Backslash", Manifest(R"(a\\b)"), ""},
+    {"DriveColon", Manifest("C:UT"), ""},
+    {"Nul", Manifest(std::string_view("UT\0x", 4)), ""},
+    {"Empty", Manifest(""), ""},
+    {"NoInstallDir", R"("AppState" { "appid" "13240" })", ""},
+    {"InstallDirIsABlock", R"("AppState" { "installdir" { "a" "b" } })", ""},
+    {"OutsideAppState", R"("Other" { "installdir" "UT" })", ""},
+    {"Truncated", R"("AppState" { "installdir" "UT")", ""},
+};
+
+std::string ManifestRowName(const testing::TestParamInfo<ManifestRow>& row) {
+    return row.param.name;
+}
+
+class AppManifests : public testing::TestWithParam<ManifestRow> {};
+
+TEST_P(AppManifests, NamesTheInstallFolder) {
+    EXPECT_EQ(platform::steam::AppInstallDir(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AppManifests, testing::ValuesIn(kManifestRows), ManifestRowName);
+
 TEST(VdfDepth, NestingUpToTheLimitIsReadAndDeeperIsRefused) {
     const auto nested = [](std::size_t depth) {
         std::string text;
@@ -74,8 +120,8 @@ TEST(VdfDepth, NestingUpToTheLimitIsReadAndDeeperIsRefused) {
         text += "\"a\" \"b\"";
         return text + std::string(depth, '}');
     };
-    EXPECT_TRUE(ParseVdf(nested(platform::wine::kVdfMaxDepth)).has_value());
-    EXPECT_FALSE(ParseVdf(nested(platform::wine::kVdfMaxDepth + 1)).has_value());
+    EXPECT_TRUE(ParseVdf(nested(platform::steam::kVdfMaxDepth)).has_value());
+    EXPECT_FALSE(ParseVdf(nested(platform::steam::kVdfMaxDepth + 1)).has_value());
     // Far deeper than any stack would take if the reader recursed.
     EXPECT_FALSE(ParseVdf(nested(1'000'000)).has_value());
 }

@@ -1,12 +1,24 @@
-#include "vdf_reader.h"
-
-#include "ascii_case.h"
+#include "platform/steam_files.h"
 
 #include <algorithm>
 
-namespace platform::wine {
+namespace platform::steam {
 
 namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The string entry `key` of a block's entries, ignoring ASCII case; nullptr when there is none.
+const VdfEntry* StringEntry(const std::vector<VdfEntry>& entries, std::string_view key) {
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const VdfEntry& entry) {
+        return !entry.isBlock && EqualIgnoringAsciiCase(entry.key, key);
+    });
+    return found == entries.end() ? nullptr : &*found;
+}
 
 enum class TokenKind { String, Open, Close, End, Bad };
 
@@ -164,14 +176,32 @@ std::vector<std::string> LibraryFolderPaths(std::string_view text) {
             paths.push_back(library.value);
             continue;
         }
-        for (const VdfEntry& field : library.children) {
-            if (!field.isBlock && EqualIgnoringAsciiCase(field.key, "path")) {
-                paths.push_back(field.value);
-                break;
-            }
+        if (const VdfEntry* path = StringEntry(library.children, "path")) {
+            paths.push_back(path->value);
         }
     }
     return paths;
 }
 
-} // namespace platform::wine
+std::string AppInstallDir(std::string_view text) {
+    const std::optional<std::vector<VdfEntry>> entries = ParseVdf(text);
+    if (!entries) {
+        return {};
+    }
+    const auto state = std::find_if(entries->begin(), entries->end(), [](const VdfEntry& entry) {
+        return entry.isBlock && EqualIgnoringAsciiCase(entry.key, "AppState");
+    });
+    const VdfEntry* dir = state == entries->end() ? nullptr : StringEntry(state->children, "installdir");
+    if (dir == nullptr) {
+        return {};
+    }
+    // The name is joined under steamapps/common: it must stay one folder there, on either system.
+    const std::string& name = dir->value;
+    if (name.empty() || name == "." || name.find("..") != std::string::npos ||
+        name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+        return {};
+    }
+    return name;
+}
+
+} // namespace platform::steam

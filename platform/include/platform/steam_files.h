@@ -5,9 +5,13 @@
 #include <string_view>
 #include <vector>
 
-// Valve's KeyValues text, as Steam writes libraryfolders.vdf: quoted or bare strings, nested braces, "//"
-// comments. Debian has no package for it, and Steam needs only this much of it.
-namespace platform::wine {
+// Valve's KeyValues text, as Steam writes libraryfolders.vdf and its app manifests (appmanifest_<id>.acf):
+// quoted or bare strings, nested braces, "//" comments. Debian has no package for it, and Steam needs only
+// this much of it. The same files on Windows and Linux, so both programs read them here.
+namespace platform::steam {
+
+// The game's id in Steam, as its app manifest and its Proton prefix are named.
+inline constexpr std::string_view kGameAppId = "13240";
 
 // One entry: a key with either a string value or a block of entries.
 struct VdfEntry {
@@ -29,4 +33,9 @@ std::optional<std::vector<VdfEntry>> ParseVdf(std::string_view text);
 // old "N" "/x". Keys compare ignoring ASCII case. Empty when the text is not well formed.
 std::vector<std::string> LibraryFolderPaths(std::string_view text);
 
-} // namespace platform::wine
+// The "installdir" of an app manifest's "AppState" block: the app's folder name under steamapps/common.
+// "" when the text is not well formed or names no folder, and for a name that would lead anywhere else
+// (empty, ".", holding "..", a slash, a backslash, a colon or a NUL).
+std::string AppInstallDir(std::string_view text);
+
+} // namespace platform::steam

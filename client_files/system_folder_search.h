@@ -1,0 +1,29 @@
+#pragma once
+
+#include "client_files/system_folder_origin.h"
+
+#include <string>
+
+// The places after the computer's registry key, asked only when it names no folder. The order and the
+// sources are the platform's; the rules for Steam's files and for a folder holding the game are shared.
+namespace client_files::detail {
+
+// The System folder of the first place that holds the game, or "" when none does; remembers where it was
+// found, or what was searched, for LastSystemFolderOrigin.
+std::string FindSystemFolderBeyondRegistry();
+
+// Remembers that the computer's registry key named `systemPath`.
+void RememberRegistryFind(const std::string& systemPath);
+
+void RememberOrigin(SystemFolderOrigin origin);
+const SystemFolderOrigin& RememberedOrigin();
+
+// A System folder with the game's own files: Core.u, and UnrealTournament.exe or UnrealTournament.ini. An
+// empty or unrelated folder is never taken for the game.
+bool HoldsGame(const std::string& systemFolder);
+
+// The game's System folder in a Steam library, when the library holds the game's app manifest naming a
+// folder under steamapps/common; "" otherwise. Not checked to hold the game.
+std::string SteamGameSystemFolder(const std::string& library);
+
+} // namespace client_files::detail

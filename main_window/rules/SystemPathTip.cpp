@@ -1,0 +1,101 @@
+#include "main_window/rules/SystemPathTip.h"
+
+namespace main_window {
+
+namespace {
+
+using client_files::SystemFolderOrigin;
+using client_files::SystemFolderSource;
+
+#ifndef _WIN32
+constexpr char kChoose[] = "WINEPREFIX=/path/to/prefix korbo-ini-copier";
+
+std::string PrefixCount(const platform::LauncherPrefixes& launcher) {
+    // Plain Wine's one place is better known by its folder than as a launcher.
+    const std::string name = launcher.launcher == "Wine" ? "~/.wine" : launcher.launcher;
+    const std::size_t count = launcher.prefixes;
+    return name + ": " + std::to_string(count) + (count == 1 ? " prefix" : " prefixes");
+}
+#endif
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+std::string FoundIn(const SystemFolderOrigin& origin) {
+    switch (origin.source) {
+    case SystemFolderSource::RegistryThisComputer:
+        return "registry, this computer";
+    case SystemFolderSource::RegistryThisUser:
+        return "registry, this user";
+    case SystemFolderSource::Gog:
+        return "GOG";
+    case SystemFolderSource::SteamLibrary:
+        return "Steam library " + origin.library;
+    case SystemFolderSource::ProgramFolder:
+        return "this program's folder";
+    case SystemFolderSource::LinuxGame:
+        return "the Linux game's own folder";
+    case SystemFolderSource::None:
+        break;
+    }
+    return {};
+}
+
+std::string FoundTip(const SystemFolderOrigin& origin) {
+    std::string tip;
+#ifndef _WIN32
+    tip = "System folder on this computer: ";
+    tip += origin.hostFolder.empty() ? "none, as the Wine prefix has no drive for it" : origin.hostFolder;
+    tip += "\n";
+#endif
+    tip += "Found in: " + FoundIn(origin);
+    if (!origin.prefix.empty()) {
+        tip += ", of the Wine prefix " + origin.prefix;
+        tip += origin.launcher == "WINEPREFIX" ? " (named by WINEPREFIX)" : " (" + origin.launcher + ")";
+    }
+    return tip;
+}
+
+std::string NotFoundTip(const SystemFolderOrigin& origin) {
+    const std::string steam = "Steam libraries: " + std::to_string(origin.steamLibraries);
+#ifdef _WIN32
+    std::string tip = "The game is in none of the places searched.\nLooked in: registry, this computer and "
+                      "this user; GOG; " +
+                      steam;
+    if (!origin.folders.empty()) {
+        tip += "; this program's folder " + Joined(origin.folders);
+    }
+    return tip + ".";
+#else
+    if (!origin.winePrefix.empty()) {
+        return "The game is not in the Wine prefix " + origin.winePrefix +
+               " that WINEPREFIX names (registry, this computer and this user; GOG).\n"
+               "To choose another prefix, start the program as " +
+               kChoose;
+    }
+    std::vector<std::string> prefixes;
+    for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
+        prefixes.push_back(PrefixCount(launcher));
+    }
+    std::string tip = "The game is in none of the places searched.\nLooked in: the registries of the Wine "
+                      "prefixes (" +
+                      Joined(prefixes) + "): this computer, this user, GOG; " + steam;
+    if (!origin.folders.empty()) {
+        tip += "; the Linux game's own folders: " + Joined(origin.folders);
+    }
+    return tip + ".\nTo choose a prefix, start the program as " + kChoose;
+#endif
+}
+
+} // namespace
+
+std::string SystemPathTip(const SystemFolderOrigin& origin) {
+    return origin.source == SystemFolderSource::None ? NotFoundTip(origin) : FoundTip(origin);
+}
+
+} // namespace main_window

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/registry_origin.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Linux only: the places beside the computer's registry key where the game may be: the other keys of each
+// Wine prefix's registry, Steam's libraries and the folders of the native game. Only reads.
+namespace platform {
+
+struct SearchPrefix {
+    std::string path;     // the prefix folder
+    std::string launcher; // the launcher that named it, or "WINEPREFIX"
+};
+
+struct PrefixesToSearch {
+    std::vector<SearchPrefix> prefixes;     // in the order their registries are asked, newest first
+    bool namedByWinePrefix = false;         // $WINEPREFIX named the one prefix
+    std::vector<LauncherPrefixes> searched; // every launcher, in the order searched (empty for WINEPREFIX)
+};
+
+// $WINEPREFIX alone when it is set, otherwise every prefix found, in the order ReadLocalMachineString asks.
+PrefixesToSearch ListPrefixesToSearch();
+
+// The string value `valueName` of `keyPath` in the registry of `prefix` (system.reg for the computer,
+// user.reg for the user), as a 32-bit program sees it. nullopt when the file, key or value is missing, the
+// file is not a readable regular file, or the value is empty or not a string; never throws.
+std::optional<std::string> ReadPrefixString(const std::string& prefix, RegistryHive hive,
+                                            const std::string& keyPath, const std::string& valueName);
+
+// From now on Windows paths map through `prefix`, whose registry named the game's folder.
+void MapFilesThrough(const SearchPrefix& prefix);
+
+// Windows paths map again as when no registry named the game's folder.
+void ForgetFoundPrefix();
+
+// Steam's libraries on this computer, each once (see the Steam part of the prefix search).
+std::vector<std::string> SteamLibraryFolders();
+
+// $HOME and the XDG data folder ($XDG_DATA_HOME, else ~/.local/share), without trailing slashes; both ""
+// when there is no absolute home.
+struct UserFolders {
+    std::string home;
+    std::string dataHome;
+};
+UserFolders UserFoldersOfProcess();
+
+} // namespace platform

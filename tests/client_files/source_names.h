@@ -1,0 +1,27 @@
+#pragma once
+
+#include "client_files/system_folder_origin.h"
+
+#include <string>
+
+// A short name for each place the System folder can come from, for the search tables' expected texts.
+inline std::string SourceName(client_files::SystemFolderSource source) {
+    using client_files::SystemFolderSource;
+    switch (source) {
+    case SystemFolderSource::RegistryThisComputer:
+        return "computer";
+    case SystemFolderSource::RegistryThisUser:
+        return "user";
+    case SystemFolderSource::Gog:
+        return "GOG";
+    case SystemFolderSource::SteamLibrary:
+        return "Steam";
+    case SystemFolderSource::ProgramFolder:
+        return "program";
+    case SystemFolderSource::LinuxGame:
+        return "native";
+    case SystemFolderSource::None:
+        break;
+    }
+    return "none";
+}

@@ -1,0 +1,340 @@
+// Where the System folder comes from on Linux when no Wine prefix's computer key names it: the user's key
+// and GOG's key in each prefix, Steam's libraries (the files Proton runs), and the native game's folders.
+// Each row lays out a home, runs the lookup in a child process (a crash or a hang shows as the row's
+// outcome) and states the place the folder came from, the folder on this computer and the client files
+// listed there. Nothing in the home may change.
+#include "child_process.h"
+#include "client_files/catalogue.h"
+#include "client_files/system_folder.h"
+#include "client_files/system_folder_origin.h"
+#include "source_names.h"
+#include "temp_prefix.h"
+#include "test_home.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using client_files::SystemFolderSource;
+using faults::Outcome;
+using test_support::Home;
+using test_support::kNewer;
+using test_support::kOlder;
+
+std::string RegistryFile(const char* relativeTo, const std::string& keys) {
+    return std::string("WINE REGISTRY Version 2\n;; All keys relative to ") + relativeTo +
+           "\n\n#arch=win64\n\n" + keys;
+}
+
+std::string Key(const std::string& path, const char* value, const std::string& data) {
+    return "[" + path + "] 1797412867\n#time=1dd8d3ec8130ccc\n\"" + value + "\"=\"" +
+           test_support::EscapeRegString(data) + "\"\n\n";
+}
+
+const std::string kInstallKey = "Software\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament";
+// A 32-bit installer's key in a 64-bit prefix.
+const std::string kGogKey = "Software\\\\Wow6432Node\\\\GOG.com\\\\Games\\\\1207658692";
+
+// The game's own files in `system`, and a client file.
+void GameFiles(const Home& h, const std::string& system, const char* clientFile = "KorboClient222.ini") {
+    h.File(system + "/Core.u", "core");
+    h.File(system + "/UnrealTournament.exe", "MZ");
+    h.File(system + "/" + clientFile, "[x]\n");
+}
+
+// A prefix without the computer key, whose user.reg names `userFolder` and whose system.reg names
+// `gogFolder` in GOG's key ("" for none), with the game's files in drive C's `gameFolder` ("" for none).
+void PrefixWithKeys(const Home& h, const std::string& path, const std::string& userFolder,
+                    const std::string& gogFolder, const std::string& gameFolder,
+                    std::time_t modified = kOlder, const char* clientFile = "KorboClient222.ini") {
+    h.Prefix(path, false, modified);
+    if (!gogFolder.empty()) {
+        h.File(path + "/system.reg",
+               test_support::Wine8SystemReg(false) + "\n" + Key(kGogKey, "path", gogFolder));
+        h.Modified(path + "/system.reg", modified);
+    }
+    if (!userFolder.empty()) {
+        h.File(path + "/user.reg",
+               RegistryFile("\\\\User\\\\S-1-5-21-0-0-0-1000", Key(kInstallKey, "Folder", userFolder)));
+    }
+    if (!gameFolder.empty()) {
+        GameFiles(h, path + "/drive_c/" + gameFolder + "/System", clientFile);
+    }
+}
+
+std::string Manifest(const std::string& installDir) {
+    return "\"AppState\"\n{\n\t\"appid\"\t\t\"13240\"\n\t\"Universe\"\t\t\"1\"\n\t\"name\"\t\t\"Unreal "
+           "Tournament: Game of the Year Edition\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" +
+           installDir + "\"\n}\n";
+}
+
+// A Steam library at `library` holding the game's manifest and, under `installDir`, its files.
+void SteamGame(const Home& h, const std::string& library,
+               const std::string& manifestDir = "Unreal Tournament",
+               const char* clientFile = "KorboClient222.ini") {
+    h.File(library + "/steamapps/appmanifest_13240.acf", Manifest(manifestDir));
+    GameFiles(h, library + "/steamapps/common/Unreal Tournament/System", clientFile);
+}
+
+void NativeSettings(const Home& h, const std::string& system, const char* clientFile = "KorboClient222.ini") {
+    h.File(system + "/UnrealTournament.ini", "[Engine.Engine]\n");
+    h.File(system + "/" + clientFile, "[x]\n");
+}
+
+// What the lookup found: the place (with its prefix or library), the folder on this computer and the
+// client files listed there.
+std::string Describe(const Home& home) {
+    const std::string system = client_files::GetSystemPath();
+    const client_files::SystemFolderOrigin origin = client_files::LastSystemFolderOrigin();
+    std::string text = SourceName(origin.source);
+    if (!origin.prefix.empty()) {
+        text += " " + home.Tilde(origin.prefix);
+    }
+    if (!origin.library.empty()) {
+        text += " " + home.Tilde(origin.library);
+    }
+    if (origin.source == SystemFolderSource::None) {
+        return system.empty() ? text : text + " but a path " + system;
+    }
+    text += " -> " + home.Tilde(origin.hostFolder);
+    for (const std::string& name : client_files::ListClientFiles(system)) {
+        text += " " + name;
+    }
+    return text;
+}
+
+struct SearchRow {
+    const char* name;
+    std::function<void(const Home&)> build;
+    std::map<std::string, std::string> env; // variables set for the lookup, "~" standing for the home
+    std::string expected;                   // what Describe gives
+    bool asNobody = false;                  // look as an ordinary user (the files' permissions count)
+};
+
+void PrintTo(const SearchRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::string kSteamRoot = ".local/share/Steam";
+const std::string kSteamSystem = "/steamapps/common/Unreal Tournament/System";
+
+const SearchRow kRows[] = {
+    // Each place alone.
+    {"ThisUsersKeyInAPrefix",
+     [](const Home& h) { PrefixWithKeys(h, ".wine", "C:\\Games\\UT", "", "Games/UT"); },
+     {},
+     "user ~/.wine -> ~/.wine/drive_c/Games/UT/System KorboClient222.ini"},
+    {"GogsKeyInAPrefix",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "", "C:\\GOG Games\\Unreal Tournament GOTY",
+                        "GOG Games/Unreal Tournament GOTY");
+     },
+     {},
+     "GOG ~/.wine -> ~/.wine/drive_c/GOG Games/Unreal Tournament GOTY/System KorboClient222.ini"},
+    {"SteamsOwnLibraryWithProtonsPrefixHoldingNoKey",
+     [](const Home& h) {
+         h.Prefix(kSteamRoot + "/steamapps/compatdata/13240/pfx", false);
+         SteamGame(h, kSteamRoot);
+     },
+     {},
+     "Steam ~/" + kSteamRoot + " -> ~/" + kSteamRoot + kSteamSystem + " KorboClient222.ini"},
+    {"SteamsSecondLibrary",
+     [](const Home& h) {
+         h.File(
+             kSteamRoot + "/steamapps/libraryfolders.vdf",
+             test_support::NewLibraryFolders({h.Expand("~/" + kSteamRoot), h.Expand("~/mnt/SteamLibrary")}));
+         SteamGame(h, "mnt/SteamLibrary");
+     },
+     {},
+     "Steam ~/mnt/SteamLibrary -> ~/mnt/SteamLibrary" + kSteamSystem + " KorboClient222.ini"},
+    {"NativeGamesSettingsFolder",
+     [](const Home& h) { NativeSettings(h, ".utpg/System"); },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"NativeGameNamedByItsMenuEntry",
+     [](const Home& h) {
+         h.File(".local/share/applications/OldUnreal-UnrealTournament.desktop",
+                "[Desktop Entry]\nType=Application\nName=Unreal Tournament\nExec=\"" +
+                    h.Expand("~/Games/UT 469/System64/ut-bin-amd64") + "\" %U\n");
+         NativeSettings(h, "Games/UT 469/System64");
+         NativeSettings(h, ".local/share/OldUnreal/UnrealTournament/System64", "KorboClient300.ini");
+     },
+     {},
+     "native -> ~/Games/UT 469/System64 KorboClient222.ini"},
+    {"NativeGameInItsDefaultFolderUnderXdgDataHome",
+     [](const Home& h) { NativeSettings(h, "xdg/OldUnreal/UnrealTournament/System"); },
+     {{"XDG_DATA_HOME", "~/xdg"}},
+     "native -> ~/xdg/OldUnreal/UnrealTournament/System KorboClient222.ini"},
+    {"WinePrefixNamedAloneIsAskedForBothKeys",
+     [](const Home& h) {
+         PrefixWithKeys(h, "chosen", "", "C:\\GOG", "GOG");
+         SteamGame(h, kSteamRoot, "Unreal Tournament", "KorboClient300.ini");
+         NativeSettings(h, ".utpg/System", "KorboClient301.ini");
+     },
+     {{"WINEPREFIX", "~/chosen"}},
+     "GOG ~/chosen -> ~/chosen/drive_c/GOG/System KorboClient222.ini"},
+    {"WinePrefixNamedWithoutTheGameLeavesSteamAndTheNativeGameAlone",
+     [](const Home& h) {
+         h.Prefix("chosen", false);
+         SteamGame(h, kSteamRoot);
+         NativeSettings(h, ".utpg/System");
+     },
+     {{"WINEPREFIX", "~/chosen"}},
+     "none"},
+    {"NothingAnywhere", [](const Home& h) { h.Prefix(".wine", false); }, {}, "none"},
+
+    // Two places at once: the order.
+    {"ComputerKeyWinsOverEveryOtherPlace",
+     [](const Home& h) {
+         h.Prefix(".wine", true, kOlder, "KorboClient222.ini");
+         PrefixWithKeys(h, "Games/other", "C:\\UT", "", "UT", kNewer, "KorboClient300.ini");
+         SteamGame(h, kSteamRoot, "Unreal Tournament", "KorboClient301.ini");
+         NativeSettings(h, ".utpg/System", "KorboClient302.ini");
+         h.File(".local/share/lutris/games/ut.yml", test_support::LutrisGame("  prefix: ~/Games/other\n"));
+     },
+     {},
+     "computer ~/.wine -> ~/.wine/drive_c/UnrealTournament/System KorboClient222.ini"},
+    {"UsersKeyBeforeGogsInOnePrefix",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "C:\\UT", "C:\\GOG", "UT");
+         GameFiles(h, ".wine/drive_c/GOG/System", "KorboClient300.ini");
+     },
+     {},
+     "user ~/.wine -> ~/.wine/drive_c/UT/System KorboClient222.ini"},
+    {"NewerPrefixFirst",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "C:\\UT", "", "UT", kOlder, "KorboClient300.ini");
+         PrefixWithKeys(h, ".local/share/wineprefixes/ut", "", "C:\\GOG", "GOG", kNewer);
+     },
+     {},
+     "GOG ~/.local/share/wineprefixes/ut -> ~/.local/share/wineprefixes/ut/drive_c/GOG/System "
+     "KorboClient222.ini"},
+    {"PrefixKeysBeforeSteam",
+     [](const Home& h) {
+         PrefixWithKeys(h, kSteamRoot + "/steamapps/compatdata/13240/pfx", "C:\\UT", "", "UT");
+         SteamGame(h, kSteamRoot, "Unreal Tournament", "KorboClient300.ini");
+     },
+     {},
+     "user ~/" + kSteamRoot + "/steamapps/compatdata/13240/pfx -> ~/" + kSteamRoot +
+         "/steamapps/compatdata/13240/pfx/drive_c/UT/System KorboClient222.ini"},
+    {"SteamBeforeTheNativeGame",
+     [](const Home& h) {
+         SteamGame(h, kSteamRoot);
+         NativeSettings(h, ".utpg/System", "KorboClient300.ini");
+     },
+     {},
+     "Steam ~/" + kSteamRoot + " -> ~/" + kSteamRoot + kSteamSystem + " KorboClient222.ini"},
+    {"NativeSettingsFolderBeforeTheInstallFolder",
+     [](const Home& h) {
+         NativeSettings(h, ".utpg/System");
+         NativeSettings(h, ".local/share/OldUnreal/UnrealTournament/System64", "KorboClient300.ini");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+
+    // Bad input: skipped, and the search goes on to the native game's folder.
+    {"KeysNamingFoldersWithoutTheGame",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "C:\\Empty", "C:\\Other", "");
+         h.Folder(".wine/drive_c/Empty/System");
+         h.File(".wine/drive_c/Other/System/Core.u", "core"); // no UnrealTournament.exe or .ini
+         h.File(".wine/drive_c/Other/System/KorboClient300.ini", "[x]\n");
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"UserRegFifoFolderOrDamaged",
+     [](const Home& h) {
+         h.Prefix(".wine", false);
+         h.Fifo(".wine/user.reg");
+         PrefixWithKeys(h, ".local/share/wineprefixes/a", "", "", "");
+         h.Folder(".local/share/wineprefixes/a/user.reg");
+         PrefixWithKeys(h, ".local/share/wineprefixes/b", "", "", "UT");
+         h.File(
+             ".local/share/wineprefixes/b/user.reg",
+             "WINE REGISTRY Version 2\n[Software\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament");
+         PrefixWithKeys(h, ".local/share/wineprefixes/c", "", "", "UT");
+         h.File(".local/share/wineprefixes/c/user.reg",
+                RegistryFile("\\\\User", "[" + kInstallKey + "] 1\n\"Folder\"=dword:00000001\n"));
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"UnreadableUserRegAsAnOrdinaryUser",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "C:\\UT", "", "UT", kOlder, "KorboClient300.ini");
+         h.Unreadable(".wine/user.reg");
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini",
+     true},
+    {"SteamManifestsDamagedOrLeadingElsewhere",
+     [](const Home& h) {
+         h.File(kSteamRoot + "/steamapps/libraryfolders.vdf",
+                test_support::NewLibraryFolders(
+                    {h.Expand("~/lib/broken"), h.Expand("~/lib/up"), h.Expand("~/lib/slash"),
+                     h.Expand("~/lib/backslash"), h.Expand("~/lib/nul"), h.Expand("~/lib/fifo"),
+                     h.Expand("~/lib/unmounted"), h.Expand("~/lib/loop"), h.Expand("~/lib/empty")}));
+         // Where each name that leads elsewhere would lead: a game is there.
+         GameFiles(h, "lib/up/Unreal Tournament/System", "KorboClient300.ini");
+         GameFiles(h, "lib/slash/Unreal Tournament/System", "KorboClient301.ini");
+         GameFiles(h, "lib/backslash/steamapps/common/..\\..\\Unreal Tournament/System",
+                   "KorboClient302.ini");
+         h.File("lib/broken/steamapps/appmanifest_13240.acf",
+                "\"AppState\"\n{\n\t\"installdir\"\t\t\"Unreal");
+         h.File("lib/up/steamapps/appmanifest_13240.acf", Manifest("../../Unreal Tournament"));
+         h.File("lib/slash/steamapps/appmanifest_13240.acf", Manifest("x/../../../Unreal Tournament"));
+         h.File("lib/backslash/steamapps/appmanifest_13240.acf", Manifest("..\\\\..\\\\Unreal Tournament"));
+         h.File("lib/nul/steamapps/appmanifest_13240.acf", Manifest(std::string("Unreal Tournament\0x", 19)));
+         GameFiles(h, "lib/nul/steamapps/common/Unreal Tournament/System", "KorboClient303.ini");
+         h.Fifo("lib/fifo/steamapps/appmanifest_13240.acf");
+         h.Link("lib/loop", "~/lib/loop");
+         h.Folder("lib/empty/steamapps/common/Unreal Tournament/System");
+         h.File("lib/empty/steamapps/appmanifest_13240.acf", Manifest("Unreal Tournament"));
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"LibraryListAndDesktopEntryDamaged",
+     [](const Home& h) {
+         h.Fifo(kSteamRoot + "/steamapps/libraryfolders.vdf");
+         SteamGame(h, "mnt/SteamLibrary");
+         h.File(".local/share/applications/OldUnreal-UnrealTournament.desktop",
+                "[Desktop Entry]\nExec=ut-bin-amd64\n");
+         NativeSettings(h, "ut-bin-amd64/System64", "KorboClient300.ini");
+         h.Folder(".utpg/System"); // the settings folder without the game's settings
+         NativeSettings(h, ".local/share/OldUnreal/UnrealTournament/System");
+     },
+     {},
+     "native -> ~/.local/share/OldUnreal/UnrealTournament/System KorboClient222.ini"},
+};
+
+std::string RowName(const testing::TestParamInfo<SearchRow>& row) {
+    return row.param.name;
+}
+
+class SystemFolderSearch : public testing::TestWithParam<SearchRow> {};
+
+TEST_P(SystemFolderSearch, FindsTheFirstPlaceHoldingTheGameAndChangesNothing) {
+    const SearchRow& row = GetParam();
+    std::string changes;
+    const Outcome outcome = test_support::LookInHome(row.build, row.env, row.asNobody, Describe, changes);
+    if (outcome.kind == Outcome::Kind::Skipped) {
+        GTEST_SKIP() << outcome.text;
+    }
+    EXPECT_EQ(outcome, Outcome::Returned(row.expected));
+    EXPECT_EQ(changes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, SystemFolderSearch, testing::ValuesIn(kRows), RowName);
+
+} // namespace
