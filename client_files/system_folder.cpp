@@ -15,6 +15,7 @@ std::string ReadUTFolder() {
 }
 
 std::string GetSystemPath() {
+    detail::PrepareSearch();
     std::string path = SystemPathOf(ReadUTFolder());
     if (!path.empty()) {
         detail::RememberRegistryFind(path);

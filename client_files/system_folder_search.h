@@ -8,6 +8,9 @@
 // sources are the platform's; the rules for Steam's files and for a folder holding the game are shared.
 namespace client_files::detail {
 
+// Tells the platform what the search will ask of each registry before the computer's key is read.
+void PrepareSearch();
+
 // The System folder of the first place that holds the game, or "" when none does; remembers where it was
 // found, or what was searched, for LastSystemFolderOrigin.
 std::string FindSystemFolderBeyondRegistry();

@@ -126,6 +126,9 @@ constexpr Source kSources[] = {FromThisUsersRegistry, FromGog, FromSteamLibrarie
 
 } // namespace
 
+// Windows answers each registry lookup itself.
+void PrepareSearch() {}
+
 std::string FindSystemFolderBeyondRegistry() {
     SystemFolderOrigin origin;
     for (const Source source : kSources) {

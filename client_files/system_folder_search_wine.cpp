@@ -167,8 +167,14 @@ void AddRegistrySearch(SystemFolderOrigin& origin) {
 
 } // namespace
 
+// Every prefix's system.reg is read for the computer's key first; the same pass answers GOG's key.
+void PrepareSearch() {
+    platform::AlsoLookUpInEveryPrefix(RegistryHive::LocalMachine, kGogKey, "path");
+}
+
 std::string FindSystemFolderBeyondRegistry() {
-    Search search{platform::ListPrefixesToSearch(), {}};
+    // The prefixes the computer's key was just looked for in, in the same order.
+    Search search{platform::PrefixesLastSearched(), {}};
     AddRegistrySearch(search.origin);
     for (const Source source : kSources) {
         if (source(search)) {

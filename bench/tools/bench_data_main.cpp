@@ -14,11 +14,13 @@ int Usage() {
     std::fputs(
         "usage: korbo-bench-data ini FILE BYTES\n"
         "       korbo-bench-data prefix ROOT REGISTRY_BYTES CLIENT_FILES\n"
-        "       korbo-bench-data launcher-home HOME PREFIXES REGISTRY_BYTES\n"
+        "       korbo-bench-data launcher-home HOME PREFIXES REGISTRY_BYTES [no-game]\n"
         "  prefix: a Wine prefix whose system.reg points the game at C:\\UT, with CLIENT_FILES client\n"
         "  files in C:\\UT\\System\n"
         "  launcher-home: a home with PREFIXES prefixes where the launchers keep them, the game (and five\n"
-        "  client files) only in the last one searched, every system.reg written at the same moment\n",
+        "  client files) only in the last one searched, every system.reg written at the same moment; with\n"
+        "  no-game, the game in no prefix, a Steam library without it and no native game: every place the\n"
+        "  program looks is searched\n",
         stderr);
     return 2;
 }
@@ -26,7 +28,8 @@ int Usage() {
 // Where the prefixes of a launcher home go, in the order they are searched: one for each launcher's usual
 // place, then Steam's Proton prefixes (a player with many Proton games), and the game's prefix last, in
 // winetricks.
-void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, std::size_t registryBytes) {
+void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, std::size_t registryBytes,
+                      bool withGame) {
     namespace fs = std::filesystem;
     std::vector<fs::path> others = {home / ".wine",
                                     home / "Games/other",
@@ -43,17 +46,29 @@ void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, s
     bench_data::WriteFile(home / ".local/share/lutris/games/other.yml",
                           "game:\n  prefix: " + (home / "Games/other").string() + "\nname: Other\n");
     const std::string without = bench_data::MakeSystemReg(registryBytes, "");
+    // A user's registry is a fraction of the computer's.
+    const std::string user = bench_data::MakeSystemReg(registryBytes / 4, "");
     std::vector<fs::path> written;
+    const fs::path game = home / ".local/share/wineprefixes/ut";
+    others.push_back(game);
     for (const fs::path& prefix : others) {
         bench_data::MakePrefixSkeleton(prefix);
-        bench_data::WriteFile(prefix / "system.reg", without);
+        const bool holdsGame = withGame && prefix == game;
+        bench_data::WriteFile(prefix / "system.reg",
+                              holdsGame ? bench_data::MakeSystemReg(registryBytes, "C:\\UT") : without);
+        bench_data::WriteFile(prefix / "user.reg", user);
         written.push_back(prefix / "system.reg");
+        written.push_back(prefix / "user.reg");
     }
-    const fs::path game = home / ".local/share/wineprefixes/ut";
-    bench_data::MakePrefixSkeleton(game);
-    bench_data::WriteFile(game / "system.reg", bench_data::MakeSystemReg(registryBytes, "C:\\UT"));
-    bench_data::FillClientFolder(game / "drive_c" / "UT" / "System", 5);
-    written.push_back(game / "system.reg");
+    if (withGame) {
+        bench_data::FillClientFolder(game / "drive_c" / "UT" / "System", 5);
+    } else {
+        // A second Steam library, listed, holding other games only.
+        fs::create_directories(home / "SteamLibrary/steamapps/common/Other");
+        bench_data::WriteFile(home / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
+                                  (home / "SteamLibrary").string() + "\"\n\t}\n}\n");
+    }
     // The same moment for all: no prefix is newer, so every one is read before the last.
     const auto moment = fs::last_write_time(written.front());
     for (const fs::path& file : written) {
@@ -78,8 +93,9 @@ int main(int argc, char** argv) {
             bench_data::FillClientFolder(root / "drive_c" / "UT" / "System", std::stoull(argv[4]));
             return 0;
         }
-        if (command == "launcher-home" && argc == 5) {
-            MakeLauncherHome(argv[2], std::max<std::size_t>(1, std::stoull(argv[3])), std::stoull(argv[4]));
+        if (command == "launcher-home" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "no-game"))) {
+            MakeLauncherHome(argv[2], std::max<std::size_t>(1, std::stoull(argv[3])), std::stoull(argv[4]),
+                             argc == 5);
             return 0;
         }
         return Usage();

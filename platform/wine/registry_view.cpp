@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Apart from the rest of the Wine backend, so that what uses only the 32-bit view (its fuzz target) does
 // not link the prefix search.
@@ -73,6 +76,44 @@ std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::st
                                                  std::string_view valueName) {
     const KeysFor32BitProgram keys(keyPath);
     return ValueFor32BitProgram(ScanRegistry(file, keys.Paths(), valueName));
+}
+
+std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource& file,
+                                                               std::span<const ValueLookup> lookups) {
+    if (lookups.size() > kMaxScanKeys / 2) {
+        throw std::invalid_argument("too many registry lookups for one pass");
+    }
+    // The keys of every lookup, one after the other, and where each lookup's keys begin.
+    std::vector<std::unique_ptr<KeysFor32BitProgram>> keys;
+    std::array<std::string_view, kMaxScanKeys> paths;
+    std::array<std::string_view, kMaxScanKeys> names;
+    std::array<std::size_t, kMaxScanKeys / 2 + 1> begin{};
+    std::size_t count = 0;
+    for (std::size_t l = 0; l < lookups.size(); ++l) {
+        keys.push_back(std::make_unique<KeysFor32BitProgram>(lookups[l].keyPath));
+        begin[l] = count;
+        for (const std::string_view path : keys.back()->Paths()) {
+            paths[count] = path;
+            names[count++] = lookups[l].valueName;
+        }
+    }
+    begin[lookups.size()] = count;
+    const RegistryScan scan =
+        ScanRegistryValues(file, std::span(paths.data(), count), std::span(names.data(), count));
+    std::vector<std::optional<RegValue>> answers;
+    for (std::size_t l = 0; l < lookups.size(); ++l) {
+        // The lookup's own part of the scan: its keys, in its order.
+        RegistryScan own;
+        own.win64 = scan.win64;
+        own.values = PerKey<std::optional<RegValue>>(begin[l + 1] - begin[l]);
+        own.keysFound = PerKey<bool>(begin[l + 1] - begin[l]);
+        for (std::size_t k = begin[l]; k < begin[l + 1]; ++k) {
+            own.values[k - begin[l]] = scan.values[k];
+            own.keysFound[k - begin[l]] = scan.keysFound[k];
+        }
+        answers.push_back(ValueFor32BitProgram(std::move(own)));
+    }
+    return answers;
 }
 
 } // namespace platform::wine

@@ -3,7 +3,9 @@
 #include "wine_registry_file.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 // The registry as a 32-bit program sees it in a Wine prefix: the game's installer is one, so its key is
 // where a 32-bit program would have written it.
@@ -18,5 +20,15 @@ std::optional<RegValue> FindValueFor32BitProgram(std::string_view fileText, std:
 // The same for a file read piece by piece (see ScanRegistry).
 std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::string_view keyPath,
                                                  std::string_view valueName);
+
+struct ValueLookup {
+    std::string_view keyPath;
+    std::string_view valueName;
+};
+
+// Several lookups (at most kMaxScanKeys / 2) in one pass over a file: each answer as
+// FindValueFor32BitProgram gives it.
+std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource& file,
+                                                               std::span<const ValueLookup> lookups);
 
 } // namespace platform::wine

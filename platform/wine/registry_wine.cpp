@@ -4,11 +4,13 @@
 #include "platform/registry_origin.h"
 #include "platform/wine_places.h"
 #include "posix_handles.h"
+#include "registry_answers.h"
 #include "registry_view.h"
 #include "wine_prefix.h"
 #include "wine_registry_file.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <span>
@@ -26,12 +28,28 @@ namespace {
 // hold it.
 std::optional<wine::RegValue> ReadPrefixValue(const std::string& prefix, RegistryHive hive,
                                               const std::string& keyPath, const std::string& valueName) {
-    const char* file_name = hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg";
+    const std::string fileName = hive == RegistryHive::LocalMachine ? "system.reg" : "user.reg";
+    const std::string path = prefix + "/" + fileName;
+    timespec readStarted{};
+    clock_gettime(CLOCK_REALTIME, &readStarted);
     // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
-    const wine::FileDescriptor file(open((prefix + file_name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const wine::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
+    }
+    wine::RegistryAnswers& answers = wine::RegistryAnswers::OfProcess();
+    const wine::FileIdentity identity = wine::IdentityOf(info);
+    if (const std::optional<wine::RegValue>* known = answers.Find(path, identity, keyPath, valueName)) {
+        return *known;
+    }
+    // The lookup asked for, and one more the program is known to make in this file next.
+    std::vector<wine::ValueLookup> lookups{{keyPath, valueName}};
+    for (const wine::RegistryAnswers::Lookup& expected : answers.Expected(fileName)) {
+        if (lookups.size() < wine::kMaxScanKeys / 2 &&
+            (expected.keyPath != keyPath || expected.valueName != valueName)) {
+            lookups.push_back({expected.keyPath, expected.valueName});
+        }
     }
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
     bool failed = false;
@@ -47,11 +65,17 @@ std::optional<wine::RegValue> ReadPrefixValue(const std::string& prefix, Registr
             }
         }
     };
-    std::optional<wine::RegValue> value = wine::FindValueFor32BitProgram(source, keyPath, valueName);
-    if (failed || !value || value->data.empty()) {
+    std::vector<std::optional<wine::RegValue>> values = wine::FindValuesFor32BitProgram(source, lookups);
+    if (failed) {
         return std::nullopt;
     }
-    return value;
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        if (values[i] && values[i]->data.empty()) {
+            values[i].reset();
+        }
+        answers.Remember(path, identity, lookups[i].keyPath, lookups[i].valueName, values[i], readStarted);
+    }
+    return std::move(values.front());
 }
 
 } // namespace
@@ -96,19 +120,15 @@ RegistryOrigin LastRegistryOrigin() {
     return origin;
 }
 
-PrefixesToSearch ListPrefixesToSearch() {
-    const wine::HomeEnvironment env = wine::HomeEnvironment::FromProcess();
+PrefixesToSearch PrefixesLastSearched() {
+    const wine::PrefixChoice& choice = wine::LastPrefixChoice();
     PrefixesToSearch list;
-    if (!env.winePrefix.empty()) {
-        std::string prefix = env.winePrefix;
-        while (prefix.size() > 1 && prefix.back() == '/') {
-            prefix.pop_back();
-        }
-        list.prefixes.push_back({std::move(prefix), "WINEPREFIX"});
+    if (choice.namedByWinePrefix) {
+        list.prefixes.push_back({choice.prefix, "WINEPREFIX"});
         list.namedByWinePrefix = true;
         return list;
     }
-    const wine::PrefixSearch search = wine::FindPrefixCandidates(env);
+    const wine::PrefixSearch& search = choice.search;
     for (const wine::PrefixCandidate& candidate : wine::NewestFirst(search.candidates)) {
         list.prefixes.push_back({candidate.path, std::string(wine::LauncherName(candidate.launcher))});
     }
@@ -143,6 +163,11 @@ void MapFilesThrough(const SearchPrefix& prefix) {
     }
     choice.holdsValue = true;
     wine::RememberPrefixChoice(std::move(choice));
+}
+
+void AlsoLookUpInEveryPrefix(RegistryHive hive, const std::string& keyPath, const std::string& valueName) {
+    wine::RegistryAnswers::OfProcess().Expect(hive == RegistryHive::LocalMachine ? "system.reg" : "user.reg",
+                                              {keyPath, valueName});
 }
 
 void ForgetFoundPrefix() {

@@ -368,6 +368,24 @@ const ViewRow kViewRows[] = {
 INSTANTIATE_TEST_SUITE_P(Views, WineRegistryViewTest, testing::ValuesIn(kViewRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Two lookups of different values in one pass answer each as a pass of its own would: the game's key beside
+// GOG's, whichever is asked first, also where a value of the same name stands in the other key.
+TEST_P(WineRegistryViewTest, TwoLookupsInOnePassAnswerAsApart) {
+    const std::string text = std::string(GetParam().text) +
+                             "[Software\\Wow6432Node\\GOG.com\\Games\\1207658692]\n\"path\"=\"gog\"\n"
+                             "\"Folder\"=\"not this\"\n";
+    constexpr std::string_view kGog = "Software\\GOG.com\\Games\\1207658692";
+    const std::optional<wine::RegValue> game = wine::FindValueFor32BitProgram(text, kGameKey, "Folder");
+    const std::optional<wine::RegValue> gog = wine::FindValueFor32BitProgram(text, kGog, "path");
+    EXPECT_EQ(game, GetParam().expected);
+    const wine::ValueLookup gameFirst[] = {{kGameKey, "Folder"}, {kGog, "path"}};
+    EXPECT_EQ(wine::FindValuesFor32BitProgram(Trickle(text, 7), gameFirst),
+              (std::vector<std::optional<wine::RegValue>>{game, gog}));
+    const wine::ValueLookup gogFirst[] = {{kGog, "path"}, {kGameKey, "Folder"}};
+    EXPECT_EQ(wine::FindValuesFor32BitProgram(Trickle(text, 7), gogFirst),
+              (std::vector<std::optional<wine::RegValue>>{gog, game}));
+}
+
 TEST(WineRegistryViewTest, KeysOutsideSoftwareHaveNo32BitView) {
     const std::string text =
         std::string(kHeader) +

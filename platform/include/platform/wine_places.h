@@ -22,14 +22,19 @@ struct PrefixesToSearch {
     std::vector<LauncherPrefixes> searched; // every launcher, in the order searched (empty for WINEPREFIX)
 };
 
-// $WINEPREFIX alone when it is set, otherwise every prefix found, in the order ReadLocalMachineString asks.
-PrefixesToSearch ListPrefixesToSearch();
+// The prefixes the last ReadLocalMachineString searched, in the order it asked them: $WINEPREFIX alone when
+// it was set, otherwise every prefix it found. Searches nothing again: call it right after that read.
+PrefixesToSearch PrefixesLastSearched();
 
 // The string value `valueName` of `keyPath` in the registry of `prefix` (system.reg for the computer,
 // user.reg for the user), as a 32-bit program sees it. nullopt when the file, key or value is missing, the
 // file is not a readable regular file, or the value is empty or not a string; never throws.
 std::optional<std::string> ReadPrefixString(const std::string& prefix, RegistryHive hive,
                                             const std::string& keyPath, const std::string& valueName);
+
+// A lookup the program will make in every prefix's registry file of `hive`: the pass over a file made for
+// another lookup answers it too, so that each file is read once while it stays the same.
+void AlsoLookUpInEveryPrefix(RegistryHive hive, const std::string& keyPath, const std::string& valueName);
 
 // From now on Windows paths map through `prefix`, whose registry named the game's folder.
 void MapFilesThrough(const SearchPrefix& prefix);

@@ -73,6 +73,11 @@ RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::st
 RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string_view> keyPaths,
                           std::string_view valueName);
 
+// The same with a value name of its own for each key (`valueNames` as many as `keyPaths`, else
+// std::invalid_argument): lookups of different values in one file share one pass.
+RegistryScan ScanRegistryValues(const ByteSource& file, std::span<const std::string_view> keyPaths,
+                                std::span<const std::string_view> valueNames);
+
 // The value `valueName` of the key `keyPath`, when the file holds it (see ScanRegistryText).
 std::optional<RegValue> FindRegistryValue(std::string_view fileText, std::string_view keyPath,
                                           std::string_view valueName);
