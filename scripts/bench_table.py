@@ -2,10 +2,12 @@
 """The table of scripts/bench-compare, from what it measured.
 
 usage: bench_table.py CSV RUNS [--peak-kib KIB --source-bytes BYTES] [--program-bytes BITS=BYTES]...
+                      [--bundle-pairs FILE]
 
 CSV holds hyperfine's exports of every command (command, mean, stddev, median, user, system, ...), all of
 one run; --peak-kib is the 100 MB copy's peak resident size, --source-bytes the size of its source and
---program-bytes the size of a stripped Windows program (64 or 32 bits). Prints a Markdown table in which each
+--program-bytes the size of a stripped Windows program (64 or 32 bits); --bundle-pairs holds one line per pair
+of start-ups, the Linux tarball's and then the .deb's, in nanoseconds. Prints a Markdown table in which each
 ratio is between medians taken in the same invocation, with the ratio of processor times (user + system)
 beside it; a row whose commands were not measured is left out.
 """
@@ -15,6 +17,7 @@ import csv
 import datetime
 import math
 import os
+import statistics
 
 
 def main():
@@ -24,6 +27,7 @@ def main():
     parser.add_argument("--peak-kib", type=int)
     parser.add_argument("--source-bytes", type=int)
     parser.add_argument("--program-bytes", action="append", default=[])
+    parser.add_argument("--bundle-pairs")
     args = parser.parse_args()
     commands = {}
     with open(args.csv, newline="") as exports:
@@ -112,6 +116,15 @@ def main():
         megabytes = round(int(size) / 1000000, 2)
         row(f"Windows program size, stripped (Release, {bits}-bit)", f"{megabytes:.2f} MB ({int(size):,} bytes)",
             "", "", "<= 2 MB", met(megabytes <= 2))
+
+    if args.bundle_pairs:
+        with open(args.bundle_pairs) as lines:
+            pairs = [tuple(int(n) / 1e9 for n in line.split()) for line in lines if line.strip()]
+        r = round(statistics.median(b / d for b, d in pairs), 2)
+        row("Start-up to first paint of the Linux tarball's program (Qt from the tarball, Xvfb)",
+            ms(statistics.median(b for b, _ in pairs)),
+            f"the same program on Debian's Qt, as the .deb's: {ms(statistics.median(d for _, d in pairs))}",
+            f"{r:.2f}x (median of {len(pairs)} pairwise ratios)", "<= 1.2x", met(r <= 1.2))
 
     def growth(label, unit, ideal, target, steps):
         """The medians at each size and how much the time grew from one size to the next, against the ideal
