@@ -104,6 +104,10 @@ def main():
         against("Window start-up to first paint, no `WINEPREFIX`, 8 candidate prefixes (2 MB `system.reg` each, "
                 "the game in the last)", "korbo-window-8", "bare-dialog-8", "bare QDialog, same 13 controls",
                 "<= 1.3x", 1.3)
+    if measured("korbo-window-none", "bare-dialog-none"):
+        against("Window start-up to first paint where no place holds the game (8 prefixes of 2 MB without the "
+                "key, a Steam library without it, no native game)", "korbo-window-none", "bare-dialog-none",
+                "bare QDialog, same 13 controls", "<= 1.3x", 1.3)
     if measured("korbo-search-1000", "korbo-one-prefix", "find-system-reg"):
         search = median("korbo-search-1000")
         row("Registry lookup without `WINEPREFIX`, 1,000 prefixes (4 KB `system.reg` each, the game in the last)",
