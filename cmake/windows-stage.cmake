@@ -5,8 +5,13 @@ set(KORBO_STAGE_FOLDER ${PROJECT_BINARY_DIR}/stage)
 set(KORBO_STAGE ${PROJECT_SOURCE_DIR}/scripts/stage)
 find_program(KORBO_WINE NAMES wine REQUIRED)
 
-add_test(NAME windows_stage_start COMMAND ${KORBO_STAGE} start ${KORBO_STAGE_FOLDER})
-set_tests_properties(windows_stage_start PROPERTIES FIXTURES_SETUP windows_stage LABELS windows TIMEOUT 600)
+# A 32-bit build's programs run under 32-bit Wine, emulated in an i386 root that the first start on a
+# machine makes (minutes) and later ones reuse (scripts/i386).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(korbo_stage_kind --i386)
+endif()
+add_test(NAME windows_stage_start COMMAND ${KORBO_STAGE} start ${KORBO_STAGE_FOLDER} ${korbo_stage_kind})
+set_tests_properties(windows_stage_start PROPERTIES FIXTURES_SETUP windows_stage LABELS windows TIMEOUT 1800)
 add_test(NAME windows_stage_stop COMMAND ${KORBO_STAGE} stop ${KORBO_STAGE_FOLDER})
 set_tests_properties(windows_stage_stop PROPERTIES FIXTURES_CLEANUP windows_stage LABELS windows)
 

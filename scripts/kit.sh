@@ -11,6 +11,7 @@ KIT_WORK=""       # the work folder of kit_begin
 kit_name=""       # the script's name, for messages
 kit_pids=()       # processes to stop on the way out, last started first
 kit_prefixes=()   # booted Wine prefixes whose wineserver must end
+kit_wine=()       # what Wine's commands run through: nothing for the machine's own Wine (kit_i386)
 
 # kit_given_or_built GIVEN PRESET PATH [TARGET]: GIVEN as an absolute path when it is not empty; otherwise
 # installs what is missing, builds the preset (only TARGET, when named) and gives build/PRESET/PATH.
@@ -37,7 +38,7 @@ kit_cleanup() {
     local prefix
     kit_cleanup_started
     for prefix in "${kit_prefixes[@]}"; do
-        WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
+        WINEPREFIX=$prefix timeout 30 "${kit_wine[@]}" wineserver -k 2>/dev/null || true
     done
     kit_prefixes=()
     if [ -n "$KIT_WORK" ]; then
@@ -124,15 +125,23 @@ kit_wine_prefix() {
     export WINEPREFIX
     mkdir -p "$WINEPREFIX"
     kit_prefixes+=("$WINEPREFIX")
-    timeout 120 wineboot -i >/dev/null 2>&1
+    timeout 300 "${kit_wine[@]}" wineboot -i >/dev/null 2>&1
     # The first boot is over once the server has ended with its last process.
-    timeout 120 wineserver -w
+    timeout 120 "${kit_wine[@]}" wineserver -w
     # Unmanaged windows: Wine draws the frames and gives the focus itself, and waits for no window manager.
-    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    timeout 120 "${kit_wine[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # This Wine does not look in /usr/share/wine/fonts (fonts-wine): without a copy "MS Sans Serif" falls
     # back to another face and the caption buttons show letters.
     cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/"
-    timeout 120 wineserver -w
+    timeout 120 "${kit_wine[@]}" wineserver -w
+}
+
+# kit_i386: Wine's commands from here on are 32-bit Wine's, run under emulation in the i386 root
+# (scripts/i386), which is made first when missing. The prefixes are then 32-bit ones.
+kit_i386() {
+    "$kit_root/scripts/i386" root
+    kit_wine=("$kit_root/scripts/i386" run)
+    export WINEARCH=win32
 }
 
 # kit_wine_game FOLDER [GAME_FOLDER]: kit_wine_prefix, and the game at GAME_FOLDER (default C:\UT) as its
@@ -146,7 +155,7 @@ kit_wine_game() {
 # and makes its System folder, which KIT_SYSTEM names.
 kit_game_folder() {
     local relative=${1#C:\\}
-    timeout 60 wine reg add 'HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament' \
+    timeout 120 "${kit_wine[@]}" wine reg add 'HKLM\Software\Unreal Technology\Installed Apps\UnrealTournament' \
         /v Folder /t REG_SZ /d "$1" /f /reg:32 >/dev/null
     KIT_SYSTEM=$WINEPREFIX/drive_c/${relative//\\//}/System
     mkdir -p "$KIT_SYSTEM"

@@ -49,6 +49,14 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
     *out << row.name;
 }
 
+// A 32-bit Windows has one registry view, which both flags name; a 64-bit Windows has two, also for a
+// 32-bit program.
+bool OneRegistryView() {
+    constexpr bool kThirtyTwoBitProgram = sizeof(void*) == 4;
+    BOOL wow64 = FALSE;
+    return kThirtyTwoBitProgram && IsWow64Process(GetCurrentProcess(), &wow64) != FALSE && wow64 == FALSE;
+}
+
 class ReadLocalMachineStringTest : public testing::TestWithParam<ReadCase> {
 protected:
     win32_test::ScopedRegistryKey key_{UniqueTestKey()};
@@ -56,6 +64,9 @@ protected:
 
 TEST_P(ReadLocalMachineStringTest, ReadsTheFolderValueAsStored) {
     ASSERT_TRUE(key_.Usable());
+    if (GetParam().view32 && GetParam().view64 && OneRegistryView()) {
+        GTEST_SKIP() << "the second write would replace the first in this Windows' one registry view";
+    }
     if (GetParam().view32) {
         key_.Write(KEY_WOW64_32KEY, *GetParam().view32);
     }
@@ -113,13 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid data type for 'Folder'"}),
     [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
 
-// Without separate views the tests above would prove nothing about the order of the views.
-TEST(Win32RegistryViewsTest, ViewsAreSeparateOnThisSystem) {
+// Without separate views the rows above that write both would prove nothing about the order of the views;
+// only a 32-bit Windows lacks them.
+TEST(Win32RegistryViewsTest, ViewsAreSeparateUnlessWindowsIs32Bit) {
     win32_test::ScopedRegistryKey key(UniqueTestKey());
     ASSERT_TRUE(key.Usable());
     key.Write(KEY_WOW64_32KEY, {StringValue("Folder", "C:\\UT32")});
     EXPECT_TRUE(win32_test::KeyExists(key.KeyPath(), KEY_WOW64_32KEY));
-    EXPECT_FALSE(win32_test::KeyExists(key.KeyPath(), KEY_WOW64_64KEY));
+    EXPECT_EQ(win32_test::KeyExists(key.KeyPath(), KEY_WOW64_64KEY), OneRegistryView());
 }
 
 TEST(Win32RegistryTextTest, NonAsciiLettersComeInTheAnsiCodePage) {
