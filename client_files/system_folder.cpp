@@ -6,12 +6,11 @@
 namespace client_files {
 
 namespace {
-constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 constexpr char kFolderValue[] = "Folder";
 } // namespace
 
 std::string ReadUTFolder() {
-    return platform::ReadLocalMachineString(kInstallKey, kFolderValue);
+    return platform::ReadLocalMachineString(detail::kInstallKey, kFolderValue);
 }
 
 std::string GetSystemPath() {

@@ -19,6 +19,20 @@ SystemFolderOrigin& Remembered() {
     return origin;
 }
 
+// The game's System folder in a Steam library, when the library holds the game's app manifest naming a
+// folder under steamapps/common; "" otherwise.
+std::string SteamGameSystemFolder(const std::string& library) {
+    const std::string steamapps = ClientFilePath(library, "steamapps");
+    const std::optional<std::string> manifest = platform::ReadSmallFile(
+        ClientFilePath(steamapps, "appmanifest_" + std::string(platform::steam::kGameAppId) + ".acf"),
+        kMaxManifestBytes);
+    const std::string folder = manifest ? platform::steam::AppInstallDir(*manifest) : std::string();
+    if (folder.empty()) {
+        return {};
+    }
+    return ClientFilePath(ClientFilePath(ClientFilePath(steamapps, "common"), folder), "System");
+}
+
 } // namespace
 
 void RememberOrigin(SystemFolderOrigin origin) {
@@ -37,16 +51,18 @@ bool HoldsGame(const std::string& systemFolder) {
            platform::FileExists(ClientFilePath(systemFolder, "UnrealTournament.ini"));
 }
 
-std::string SteamGameSystemFolder(const std::string& library) {
-    const std::string steamapps = ClientFilePath(library, "steamapps");
-    const std::optional<std::string> manifest = platform::ReadSmallFile(
-        ClientFilePath(steamapps, "appmanifest_" + std::string(platform::steam::kGameAppId) + ".acf"),
-        kMaxManifestBytes);
-    const std::string folder = manifest ? platform::steam::AppInstallDir(*manifest) : std::string();
-    if (folder.empty()) {
-        return {};
+bool FindInSteamLibraries(const std::vector<std::string>& libraries, SystemFolderOrigin& origin) {
+    for (const std::string& library : libraries) {
+        ++origin.steamLibraries;
+        std::string system = SteamGameSystemFolder(library);
+        if (HoldsGame(system)) {
+            origin.source = SystemFolderSource::SteamLibrary;
+            origin.systemPath = std::move(system);
+            origin.library = library;
+            return true;
+        }
     }
-    return ClientFilePath(ClientFilePath(ClientFilePath(steamapps, "common"), folder), "System");
+    return false;
 }
 
 } // namespace client_files::detail

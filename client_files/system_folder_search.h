@@ -3,10 +3,15 @@
 #include "client_files/system_folder_origin.h"
 
 #include <string>
+#include <vector>
 
 // The places after the computer's registry key, asked only when it names no folder. The order and the
 // sources are the platform's; the rules for Steam's files and for a folder holding the game are shared.
 namespace client_files::detail {
+
+// The game's own key, under the computer and under the user, and GOG's key for the game.
+inline constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
+inline constexpr char kGogKey[] = "Software\\GOG.com\\Games\\1207658692";
 
 // Tells the platform what the search will ask of each registry before the computer's key is read.
 void PrepareSearch();
@@ -25,8 +30,8 @@ const SystemFolderOrigin& RememberedOrigin();
 // empty or unrelated folder is never taken for the game.
 bool HoldsGame(const std::string& systemFolder);
 
-// The game's System folder in a Steam library, when the library holds the game's app manifest naming a
-// folder under steamapps/common; "" otherwise. Not checked to hold the game.
-std::string SteamGameSystemFolder(const std::string& library);
+// The first of `libraries` whose app manifest names a folder under steamapps/common that holds the game:
+// fills in the origin (counting the libraries looked at) and returns true; false when none does.
+bool FindInSteamLibraries(const std::vector<std::string>& libraries, SystemFolderOrigin& origin);
 
 } // namespace client_files::detail

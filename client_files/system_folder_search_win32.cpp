@@ -16,8 +16,6 @@ namespace {
 using platform::RegistryHive;
 using platform::RegistryViews;
 
-constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
-constexpr char kGogKey[] = "Software\\GOG.com\\Games\\1207658692";
 constexpr std::size_t kMaxLibraryListBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxLibraries = 64;
 
@@ -92,17 +90,7 @@ bool FromSteamLibraries(SystemFolderOrigin& origin) {
             }
         }
     }
-    for (const std::string& library : libraries) {
-        ++origin.steamLibraries;
-        std::string system = SteamGameSystemFolder(library);
-        if (HoldsGame(system)) {
-            origin.source = SystemFolderSource::SteamLibrary;
-            origin.systemPath = std::move(system);
-            origin.library = library;
-            return true;
-        }
-    }
-    return false;
+    return FindInSteamLibraries(libraries, origin);
 }
 
 // A copied game started from its own folders: the program in System, or beside it in the game's folder.

@@ -14,8 +14,6 @@ namespace {
 
 using platform::RegistryHive;
 
-constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
-constexpr char kGogKey[] = "Software\\GOG.com\\Games\\1207658692";
 constexpr char kGameIni[] = "UnrealTournament.ini";
 constexpr std::size_t kMaxDesktopEntryBytes = std::size_t{64} << 10;
 
@@ -64,17 +62,7 @@ bool FromSteamLibraries(Search& search) {
     if (search.prefixes.namedByWinePrefix) {
         return false;
     }
-    for (const std::string& library : platform::SteamLibraryFolders()) {
-        ++search.origin.steamLibraries;
-        std::string system = SteamGameSystemFolder(library);
-        if (HoldsGame(system)) {
-            search.origin.source = SystemFolderSource::SteamLibrary;
-            search.origin.systemPath = std::move(system);
-            search.origin.library = library;
-            return true;
-        }
-    }
-    return false;
+    return FindInSteamLibraries(platform::SteamLibraryFolders(), search.origin);
 }
 
 // The program an installed menu entry starts: the first absolute word of its Exec line, unquoted.
