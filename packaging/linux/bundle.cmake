@@ -61,21 +61,21 @@ set(korbo_tarball ${PROJECT_BINARY_DIR}/${korbo_tarball_name}.tar.gz)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(korbo_bundle_check ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/linux-bundle-check)
 add_test(NAME linux_bundle_check COMMAND ${korbo_bundle_check} ${korbo_tarball})
-# The check shown failing where it must: on a library from the never-bundled list inside, and on a README
+# The check shown failing where it must: on a library from the never-bundled list inside, and on a document
 # whose minimum differs from what the files need.
-set(korbo_readme_lower ${CMAKE_CURRENT_BINARY_DIR}/README-glibc-2.34.md)
-file(READ ${PROJECT_SOURCE_DIR}/README.md korbo_readme)
-string(REPLACE "GLIBC_2.35" "GLIBC_2.34" korbo_readme "${korbo_readme}")
-file(WRITE ${korbo_readme_lower} "${korbo_readme}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(korbo_doc_lower ${CMAKE_CURRENT_BINARY_DIR}/linux-download-glibc-2.34.md)
+file(READ ${PROJECT_SOURCE_DIR}/docs/linux-download.md korbo_doc)
+string(REPLACE "GLIBC_2.35" "GLIBC_2.34" korbo_doc "${korbo_doc}")
+file(WRITE ${korbo_doc_lower} "${korbo_doc}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/linux-download.md)
 add_test(NAME linux_bundle_check_fails_on_system_library
     COMMAND ${korbo_bundle_check} --plant /usr/lib/x86_64-linux-gnu/libstdc++.so.6 ${korbo_tarball})
 set_tests_properties(linux_bundle_check_fails_on_system_library PROPERTIES
     PASS_REGULAR_EXPRESSION "lib/libstdc\\+\\+\\.so\\.6 is on the never-bundled list")
 add_test(NAME linux_bundle_check_fails_on_other_minimum
-    COMMAND ${korbo_bundle_check} --readme ${korbo_readme_lower} ${korbo_tarball})
+    COMMAND ${korbo_bundle_check} --doc ${korbo_doc_lower} ${korbo_tarball})
 set_tests_properties(linux_bundle_check_fails_on_other_minimum PROPERTIES
-    PASS_REGULAR_EXPRESSION "need GLIBC_2\\.35, README names GLIBC_2\\.34")
+    PASS_REGULAR_EXPRESSION "need GLIBC_2\\.35, the document names GLIBC_2\\.34")
 foreach(display IN ITEMS x11 wayland)
     add_test(NAME linux_bundle_${display}
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/linux-bundle-test --${display} ${korbo_tarball})
