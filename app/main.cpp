@@ -1,17 +1,24 @@
 #include "main_window/qt/AppShell.h"
+#include "main_window/rules/Texts.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Printed instead of the toolkit's abort when there is no display to open the window on.
-constexpr char kNoDisplay[] = "korbo-ini-copier: no display to open the window on (no X11 or Wayland server "
-                              "found); start it from a desktop session, or set DISPLAY or WAYLAND_DISPLAY\n";
+// Printed instead of the toolkit's abort when there is no display to open the window on; made before
+// the toolkit starts, as the handler that prints it must not allocate.
+std::string noDisplay;
+
+/* TRANSLATORS: Printed on a terminal; DISPLAY and WAYLAND_DISPLAY are variables' names. */
+constexpr const char* kNoDisplay = main_window::TrNoop("no display to open the window on (no X11 or Wayland "
+                                                       "server found); start it from a desktop session, or "
+                                                       "set DISPLAY or WAYLAND_DISPLAY");
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -25,7 +32,7 @@ std::vector<std::pair<QtMsgType, QString>> heldMessages;
 void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QString& message) {
     // Qt ends a start on which no platform plugin could connect with a fatal message and abort().
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(noDisplay.c_str(), stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -35,10 +42,11 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QStrin
 } // namespace
 
 int main(int argc, char* argv[]) {
+    noDisplay = "korbo-ini-copier: " + main_window::Tr(kNoDisplay) + "\n";
     // Without any display named (nor a platform chosen, as the offscreen tests and screenshots do), Qt would
     // try X11's default display and abort.
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(noDisplay.c_str(), stderr);
         return EXIT_FAILURE;
     }
     const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileConnecting);

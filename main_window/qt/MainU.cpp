@@ -1,6 +1,7 @@
 #include "main_window/qt/MainU.h"
 
 #include "main_window/qt/ErrorDisplay.h"
+#include "main_window/rules/Captions.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -17,6 +18,10 @@ std::string ToAnsi(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
+QString Text(const char* source) {
+    return FromAnsi(main_window::Tr(source));
+}
+
 // A single fixed frame with minimise and close, no maximise.
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -26,6 +31,7 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 
 TfrmMain::TfrmMain(QWidget* parent) : QDialog(parent, kFrame) {
     setupUi(this);
+    ApplyTexts();
     ApplyFormLook();
     ConnectHandlers();
     // The form's edit already holds the position, so binding it reports no change; the rules show the
@@ -46,6 +52,22 @@ void TfrmMain::FocusFirstControl() {
         }
     }
     control->setFocus();
+}
+
+void TfrmMain::ApplyTexts() {
+    namespace captions = main_window::captions;
+    lblPath->setText(Text(captions::kPath));
+    lblFiles->setText(Text(captions::kFiles));
+    lblVersion->setText(Text(captions::kVersion));
+    lblResult->setText(Text(captions::kResult));
+    btnDelete->setText(Text(captions::kRemove));
+    btnCopy->setText(Text(captions::kCopy));
+    btnClose->setText(Text(captions::kClose));
+    pnlUTPath->setAccessibleName(Text(captions::kPathName));
+    cmbINIFiles->setAccessibleName(Text(captions::kFilesName));
+    edtVersion->setAccessibleName(Text(captions::kVersionName));
+    udVersion->setAccessibleName(Text(captions::kVersionName));
+    pnlResult->setAccessibleName(Text(captions::kResultName));
 }
 
 void TfrmMain::ApplyFormLook() {
@@ -165,11 +187,11 @@ void TfrmMain::SetEnabled(main_window::TSwitchable control, bool enabled) {
 
 // The modal question box: only Yes is consent; No, Esc and closing the box decline.
 bool TfrmMain::Confirm(const std::string& message) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromAnsi(message),
+    QMessageBox box(QMessageBox::Question, Text(main_window::captions::kConfirm), FromAnsi(message),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.button(QMessageBox::Yes)->setText(Text(main_window::captions::kYes));
+    box.button(QMessageBox::No)->setText(Text(main_window::captions::kNo));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -23,6 +23,7 @@ public slots:
     void btnDeleteClick();
 
 private:
+    void ApplyTexts();
     void ApplyFormLook();
     void ConnectHandlers();
     void FocusFirstControl();

@@ -5,6 +5,7 @@
 #include "client_files/system_folder_origin.h"
 #include "client_files/versioned_copy.h"
 #include "main_window/rules/SystemPathTip.h"
+#include "main_window/rules/Texts.h"
 
 #include <vector>
 
@@ -15,7 +16,8 @@ void TMainRules::Create() {
     controls_.SetApplicationTitle(controls_.Caption());
     std::string path = client_files::GetSystemPath();
     if (path.empty()) {
-        path = "Cannot read UT path from Registry!";
+        /* TRANSLATORS: Shown in the System folder panel when the game was not found. */
+        path = Tr("Cannot read UT path from Registry!");
     }
     controls_.SetUTPathCaption(" " + path, SystemPathTip(client_files::LastSystemFolderOrigin()));
     RefreshFileList();
@@ -34,10 +36,14 @@ void TMainRules::btnCopyClick() {
         client_files::ClientFilePath(client_files::GetSystemPath(), GetTargetFileName());
     bool proceed = true;
     if (client_files::ClientFileExists(target)) {
-        proceed = controls_.Confirm(GetTargetFileName() + " already exists.\n\nOverwrite this file?");
+        /* TRANSLATORS: %s is the client file's name, such as KorboClient223.ini. */
+        proceed = controls_.Confirm(
+            Inserted(Tr("%s already exists.\n\nOverwrite this file?"), GetTargetFileName()));
     }
     if (proceed && client_files::CopyClientFile(source, target, controls_.VersionText())) {
-        controls_.SetResult(controls_.ResultCaption() + " created", TResultLook::Created);
+        /* TRANSLATORS: In the result panel after a copy; %s is the new file's name, with a space before it.
+         */
+        controls_.SetResult(Inserted(Tr("%s created"), controls_.ResultCaption()), TResultLook::Created);
         RefreshFileList();
     }
 }
@@ -45,7 +51,8 @@ void TMainRules::btnCopyClick() {
 void TMainRules::btnDeleteClick() {
     const std::string name = controls_.SelectedFile();
     const std::string path = client_files::ClientFilePath(client_files::GetSystemPath(), name);
-    if (controls_.Confirm(path + "\n\nRemove this Korbo Client INI File?") &&
+    /* TRANSLATORS: %s is the full path of the client file to remove. */
+    if (controls_.Confirm(Inserted(Tr("%s\n\nRemove this Korbo Client INI File?"), path)) &&
         client_files::RemoveClientFile(path)) {
         RefreshFileList();
     }

@@ -1,5 +1,7 @@
 #include "main_window/rules/SystemPathTip.h"
 
+#include "main_window/rules/Texts.h"
+
 namespace main_window {
 
 namespace {
@@ -14,7 +16,8 @@ std::string PrefixCount(const platform::LauncherPrefixes& launcher) {
     // Plain Wine's one place is better known by its folder than as a launcher.
     const std::string name = launcher.launcher == "Wine" ? "~/.wine" : launcher.launcher;
     const std::size_t count = launcher.prefixes;
-    return name + ": " + std::to_string(count) + (count == 1 ? " prefix" : " prefixes");
+    /* TRANSLATORS: How many Wine prefixes a launcher has: one, or %s (a number) of them. */
+    return name + ": " + (count == 1 ? Tr("1 prefix") : Inserted(Tr("%s prefixes"), std::to_string(count)));
 }
 #endif
 
@@ -29,17 +32,22 @@ std::string Joined(const std::vector<std::string>& items) {
 std::string FoundIn(const SystemFolderOrigin& origin) {
     switch (origin.source) {
     case SystemFolderSource::RegistryThisComputer:
-        return "registry, this computer";
+        /* TRANSLATORS: Where the game's folder was found: the registry's key for every user of this computer.
+         */
+        return Tr("registry, this computer");
     case SystemFolderSource::RegistryThisUser:
-        return "registry, this user";
+        /* TRANSLATORS: Where the game's folder was found: the registry's key of this user only. */
+        return Tr("registry, this user");
     case SystemFolderSource::Gog:
         return "GOG";
     case SystemFolderSource::SteamLibrary:
-        return "Steam library " + origin.library;
+        /* TRANSLATORS: %s is a Steam library's folder. */
+        return Inserted(Tr("Steam library %s"), origin.library);
     case SystemFolderSource::ProgramFolder:
-        return "this program's folder";
+        return Tr("this program's folder");
     case SystemFolderSource::LinuxGame:
-        return "the Linux game's own folder";
+        /* TRANSLATORS: The native Linux version of the game, as opposed to the Windows one under Wine. */
+        return Tr("the Linux game's own folder");
     case SystemFolderSource::None:
         break;
     }
@@ -49,46 +57,59 @@ std::string FoundIn(const SystemFolderOrigin& origin) {
 std::string FoundTip(const SystemFolderOrigin& origin) {
     std::string tip;
 #ifndef _WIN32
-    tip = "System folder on this computer: ";
-    tip += origin.hostFolder.empty() ? "none, as the Wine prefix has no drive for it" : origin.hostFolder;
+    /* TRANSLATORS: %s is a folder of this Linux computer, or the text below that says there is none. */
+    tip = Inserted(Tr("System folder on this computer: %s"),
+                   origin.hostFolder.empty() ? Tr("none, as the Wine prefix has no drive for it")
+                                             : origin.hostFolder);
     tip += "\n";
 #endif
-    tip += "Found in: " + FoundIn(origin);
+    /* TRANSLATORS: %s is one of the places, such as "registry, this user". */
+    tip += Inserted(Tr("Found in: %s"), FoundIn(origin));
     if (!origin.prefix.empty()) {
-        tip += ", of the Wine prefix " + origin.prefix;
-        tip += origin.launcher == "WINEPREFIX" ? " (named by WINEPREFIX)" : " (" + origin.launcher + ")";
+        /* TRANSLATORS: Follows "Found in: <place>"; %s is the prefix's folder. */
+        tip += Inserted(Tr(", of the Wine prefix %s"), origin.prefix);
+        /* TRANSLATORS: WINEPREFIX is the variable's name and stays as it is. */
+        tip += origin.launcher == "WINEPREFIX" ? Tr(" (named by WINEPREFIX)") : " (" + origin.launcher + ")";
     }
     return tip;
 }
 
 std::string NotFoundTip(const SystemFolderOrigin& origin) {
-    const std::string steam = "Steam libraries: " + std::to_string(origin.steamLibraries);
+    /* TRANSLATORS: %s is how many Steam libraries were searched. */
+    const std::string steam = Inserted(Tr("Steam libraries: %s"), std::to_string(origin.steamLibraries));
 #ifdef _WIN32
-    std::string tip = "The game is in none of the places searched.\nLooked in: registry, this computer and "
-                      "this user; GOG; " +
-                      steam;
+    /* TRANSLATORS: %s is how many Steam libraries were searched ("Steam libraries: 2"). */
+    std::string tip = Inserted(Tr("The game is in none of the places searched.\nLooked in: registry, this "
+                                  "computer and this user; GOG; %s"),
+                               steam);
     if (!origin.folders.empty()) {
-        tip += "; this program's folder " + Joined(origin.folders);
+        /* TRANSLATORS: %s is one folder or a list of them. */
+        tip += Inserted(Tr("; this program's folder %s"), Joined(origin.folders));
     }
     return tip + ".";
 #else
     if (!origin.winePrefix.empty()) {
-        return "The game is not in the Wine prefix " + origin.winePrefix +
-               " that WINEPREFIX names (registry, this computer and this user; GOG).\n"
-               "To choose another prefix, start the program as " +
-               kChoose;
+        /* TRANSLATORS: The first %s is a prefix's folder, the second the command that chooses another. */
+        return Inserted(
+            Tr("The game is not in the Wine prefix %s that WINEPREFIX names (registry, this computer "
+               "and this user; GOG).\nTo choose another prefix, start the program as %s"),
+            {origin.winePrefix, kChoose});
     }
     std::vector<std::string> prefixes;
     for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
         prefixes.push_back(PrefixCount(launcher));
     }
-    std::string tip = "The game is in none of the places searched.\nLooked in: the registries of the Wine "
-                      "prefixes (" +
-                      Joined(prefixes) + "): this computer, this user, GOG; " + steam;
+    /* TRANSLATORS: The first %s lists the launchers with their prefixes ("~/.wine: 1 prefix, Lutris: 2
+       prefixes"), the second is "Steam libraries: <number>". */
+    std::string tip = Inserted(Tr("The game is in none of the places searched.\nLooked in: the registries of "
+                                  "the Wine prefixes (%s): this computer, this user, GOG; %s"),
+                               {Joined(prefixes), steam});
     if (!origin.folders.empty()) {
-        tip += "; the Linux game's own folders: " + Joined(origin.folders);
+        /* TRANSLATORS: %s is one folder or a list of them. */
+        tip += Inserted(Tr("; the Linux game's own folders: %s"), Joined(origin.folders));
     }
-    return tip + ".\nTo choose a prefix, start the program as " + kChoose;
+    /* TRANSLATORS: %s is the command that chooses a prefix; it stays as it is. */
+    return tip + Inserted(Tr(".\nTo choose a prefix, start the program as %s"), kChoose);
 #endif
 }
 

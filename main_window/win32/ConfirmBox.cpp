@@ -1,5 +1,6 @@
 #include "main_window/win32/ConfirmBox.h"
 
+#include "main_window/rules/Captions.h"
 #include "main_window/win32/MessageParams.h"
 
 #include <commctrl.h>
@@ -7,6 +8,8 @@
 namespace main_window::win32 {
 
 namespace {
+
+namespace captions = main_window::captions;
 
 constexpr UINT_PTR kSubclassId = 1;
 
@@ -50,8 +53,8 @@ private:
             auto* box = ParamAs<HWND>(wParam);
             SetWindowSubclass(box, CancelAnswersNo, kSubclassId, 0);
             EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
-            SetDlgItemTextA(box, IDYES, "&Yes");
-            SetDlgItemTextA(box, IDNO, "&No");
+            SetDlgItemTextA(box, IDYES, Tr(captions::kYes).c_str());
+            SetDlgItemTextA(box, IDNO, Tr(captions::kNo).c_str());
         }
         const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
         if (ours) {
@@ -70,8 +73,8 @@ thread_local TBoxHook* TBoxHook::current_ = nullptr;
 
 bool ConfirmBox(HWND owner, const std::string& message) {
     const TBoxHook hook;
-    return MessageBoxA(owner, message.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) ==
-           IDYES;
+    return MessageBoxA(owner, message.c_str(), Tr(captions::kConfirm).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) == IDYES;
 }
 
 } // namespace main_window::win32

@@ -112,7 +112,8 @@ void CreateControls(TfrmMain& frmMain, HFONT font, int dpi) {
             // A drop-down list's window also holds its open list.
             place.bottom += Scale(kItemHeight, dpi) * kDropDownCount + 2;
         }
-        HWND created = CreateWindowExA(kind.exStyle, kind.className, control.caption, kind.style, place.left,
+        const std::string caption = Tr(control.caption);
+        HWND created = CreateWindowExA(kind.exStyle, kind.className, caption.c_str(), kind.style, place.left,
                                        place.top, place.right - place.left, place.bottom - place.top, window,
                                        ParamAs<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
         if (created == nullptr) {
@@ -124,7 +125,7 @@ void CreateControls(TfrmMain& frmMain, HFONT font, int dpi) {
             // Labels take the size of their visible text, as the form's labels size themselves.
             const TWindowDC dc(created, font);
             RECT text{};
-            DrawTextA(dc.Get(), control.caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+            DrawTextA(dc.Get(), caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
             SetWindowPos(created, nullptr, 0, 0, text.right, text.bottom,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/rules/Captions.h"
 #include "main_window/win32/MainU.h"
 
 #include <array>
@@ -11,6 +12,8 @@
 // them, and never paints over them.
 namespace main_window::win32::form {
 
+namespace captions = main_window::captions;
+
 enum class TKind { Label, Panel, ComboBox, Edit, UpDown, Button, GroupBox };
 
 struct TControl {
@@ -21,7 +24,7 @@ struct TControl {
     int top;
     int width; // labels take the size of their text
     int height;
-    const char* caption;
+    const char* caption; // the source text, shown through Tr
     int id;
 };
 
@@ -30,10 +33,10 @@ constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 169;
 // "MS Sans Serif" 8 pt; the form's font height is -11 at 96 dpi.
 constexpr const char* kFontName = "MS Sans Serif";
-// A bitmap font of one code page: a text with a letter it lacks (a path in another script) is shown in
-// its TrueType successor at the same size, which has Greek, Cyrillic and more of its own, and which
-// Windows links to fonts of the scripts it lacks. ("MS Shell Dlg" maps to it on Western Windows, but to
-// Tahoma under Wine, whose copy has no Greek.)
+// A bitmap font of one code page: a text with a letter it lacks (a path in another script, or the
+// captions in Russian or Greek) is shown in its TrueType successor at the same size, which has Greek,
+// Cyrillic and more of its own, and which Windows links to fonts of the scripts it lacks. ("MS Shell Dlg"
+// maps to it on Western Windows, but to Tahoma under Wine, whose copy has no Greek.)
 constexpr const char* kFallbackFontName = "Microsoft Sans Serif";
 constexpr int kFontPoints = 8;
 constexpr int kGroupLeft = 5;
@@ -52,18 +55,18 @@ constexpr int kVersionMax = 500;
 constexpr int kVersionStart = 222;
 
 inline constexpr std::array kControls = {
-    TControl{&TfrmMain::lblPath, TKind::Label, true, 11, 18, 62, 13, "System Path:", 110},
+    TControl{&TfrmMain::lblPath, TKind::Label, true, 11, 18, 62, 13, captions::kPath, 110},
     TControl{&TfrmMain::pnlUTPath, TKind::Panel, true, 109, 14, 269, 21, "pnlUTPath", 111},
-    TControl{&TfrmMain::lblFiles, TKind::Label, true, 11, 46, 57, 13, "&File to copy:", 112},
+    TControl{&TfrmMain::lblFiles, TKind::Label, true, 11, 46, 57, 13, captions::kFiles, 112},
     TControl{&TfrmMain::cmbINIFiles, TKind::ComboBox, true, 109, 42, 204, 21, "", kIdFiles},
-    TControl{&TfrmMain::lblVersion, TKind::Label, true, 11, 74, 83, 13, "&Version to create:", 113},
+    TControl{&TfrmMain::lblVersion, TKind::Label, true, 11, 74, 83, 13, captions::kVersion, 113},
     TControl{&TfrmMain::edtVersion, TKind::Edit, true, 109, 70, 61, 21, "222", kIdVersion},
     TControl{&TfrmMain::udVersion, TKind::UpDown, true, 170, 70, 16, 21, "", 114},
-    TControl{&TfrmMain::lblResult, TKind::Label, true, 11, 102, 33, 13, "Result:", 115},
+    TControl{&TfrmMain::lblResult, TKind::Label, true, 11, 102, 33, 13, captions::kResult, 115},
     TControl{&TfrmMain::pnlResult, TKind::Panel, true, 109, 98, 269, 21, "", 116},
-    TControl{&TfrmMain::btnDelete, TKind::Button, true, 320, 42, 58, 21, "&Remove", kIdDelete},
-    TControl{&TfrmMain::btnCopy, TKind::Button, false, 243, 139, 71, 25, "&Copy", kIdCopy},
-    TControl{&TfrmMain::btnClose, TKind::Button, false, 321, 139, 71, 25, "Close", kIdClose},
+    TControl{&TfrmMain::btnDelete, TKind::Button, true, 320, 42, 58, 21, captions::kRemove, kIdDelete},
+    TControl{&TfrmMain::btnCopy, TKind::Button, false, 243, 139, 71, 25, captions::kCopy, kIdCopy},
+    TControl{&TfrmMain::btnClose, TKind::Button, false, 321, 139, 71, 25, captions::kClose, kIdClose},
     TControl{&TfrmMain::gbOptions, TKind::GroupBox, false, kGroupLeft, kGroupTop, 387, 131, "", 117},
 };
 

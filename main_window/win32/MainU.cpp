@@ -69,7 +69,14 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
         throw std::runtime_error("Cannot create the window");
     }
     SetWindowTextA(Handle(), form::kCaption);
-    SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    // One font for every caption: in a language whose letters the form's font lacks, all of them take
+    // the fallback, rather than a mix of two faces.
+    std::string captions;
+    for (const form::TControl& control : form::kControls) {
+        captions += main_window::Tr(control.caption);
+    }
+    captionFont_ = FontFor(main_window::win32::Widen(captions));
+    SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(captionFont_), FALSE);
     const int iconSizes[] = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CXSMICON)};
     const WPARAM iconKinds[] = {ICON_BIG, ICON_SMALL};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -83,7 +90,7 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
     AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    form::CreateControls(*this, font_.get(), dpi_);
+    form::CreateControls(*this, captionFont_, dpi_);
     rules_.Create();
 }
 
@@ -226,6 +233,9 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
 }
 
 HFONT TfrmMain::FontFor(const std::wstring& text) const {
+    if (captionFont_ == fallbackFont_.get()) {
+        return captionFont_;
+    }
     const main_window::win32::TWindowDC dc(Handle(), font_.get());
     std::vector<WORD> glyphs(text.size());
     const DWORD found = GetGlyphIndicesW(dc.Get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),

@@ -101,6 +101,8 @@ private:
     // The fonts and the brush outlive the window that uses them.
     std::unique_ptr<HFONT__, TObjectDeleter> font_;
     std::unique_ptr<HFONT__, TObjectDeleter> fallbackFont_;
+    // One of the two: the captions' font.
+    HFONT captionFont_ = nullptr;
     std::unique_ptr<HBRUSH__, TObjectDeleter> redBrush_;
     std::unique_ptr<HWND__, TWindowDestroyer> handle_;
     int dpi_ = USER_DEFAULT_SCREEN_DPI;

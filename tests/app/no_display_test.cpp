@@ -1,5 +1,5 @@
 // The program started as players start it, but where no display can be opened: one line on stderr that says
-// so and a failing exit status, not the toolkit's abort.
+// so, in the language the environment chooses, and a failing exit status, not the toolkit's abort.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -92,9 +92,20 @@ Ended RunProgram(const std::map<std::string, std::string>& environment) {
     return ended;
 }
 
+// The same in the languages the rows below choose.
+constexpr char kNoDisplayGerman[] =
+    "korbo-ini-copier: kein Bildschirm, auf dem das Fenster geöffnet werden kann (kein X11- oder "
+    "Wayland-Server "
+    "gefunden); aus einer Desktop-Sitzung starten oder DISPLAY bzw. WAYLAND_DISPLAY setzen\n";
+constexpr char kNoDisplayRussian[] =
+    "korbo-ini-copier: нет дисплея, на котором можно открыть окно (не найден сервер X11 или Wayland); "
+    "запустите "
+    "программу из сеанса рабочего стола или задайте DISPLAY или WAYLAND_DISPLAY\n";
+
 struct NoDisplayRow {
     const char* name;
     std::map<std::string, std::string> displays; // added to a bare environment
+    const char* expected = kNoDisplay;
 };
 
 void PrintTo(const NoDisplayRow& row, std::ostream* out) {
@@ -124,7 +135,7 @@ TEST_P(NoDisplay, SaysSoInOneLineAndFails) {
         << "ended by signal " << (WIFSIGNALED(ended.status) ? WTERMSIG(ended.status) : 0) << ", stderr:\n"
         << ended.stderrText;
     EXPECT_NE(WEXITSTATUS(ended.status), 0);
-    EXPECT_EQ(ended.stderrText, kNoDisplay);
+    EXPECT_EQ(ended.stderrText, GetParam().expected);
 }
 
 // A display number no server listens on: X11's sockets for it are missing.
@@ -143,7 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoDisplayRow{"NothingNamed", {}},
                       NoDisplayRow{"EmptyNames",
                                    {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}},
-                      NoDisplayRow{"X11DisplayWithoutServer", {{"DISPLAY", UnusedX11Display()}}}),
+                      NoDisplayRow{"X11DisplayWithoutServer", {{"DISPLAY", UnusedX11Display()}}},
+                      // Before the toolkit starts, and from the toolkit's fatal message.
+                      NoDisplayRow{"NothingNamedInGerman", {{"LANG", "de_DE.UTF-8"}}, kNoDisplayGerman},
+                      NoDisplayRow{"X11DisplayWithoutServerInRussian",
+                                   {{"DISPLAY", UnusedX11Display()}, {"LC_MESSAGES", "ru_RU.UTF-8"}},
+                                   kNoDisplayRussian}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "main_window/rules/Texts.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Windows open and close in every test; only the shell's own loop may end the application.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The tests read the English source texts, whatever language the machine running them is set to.
+    main_window::ChooseLanguage({});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

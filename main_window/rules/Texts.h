@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The window's texts in the player's language, from the catalogues of po/ built into the program. The
+// English source texts are the keys: xgettext collects every Tr and TrNoop argument into the template.
+
+namespace main_window {
+
+// Marks a text kept in a table, to be given to Tr where it is shown.
+constexpr const char* TrNoop(const char* source) {
+    return source;
+}
+
+// `source` in the chosen language and the program's 8-bit code page; `source` itself in English, where
+// the catalogue lacks it, or where the code page cannot hold the translation. The language is chosen from
+// the system's settings on first use unless ChooseLanguage came first.
+std::string Tr(const char* source);
+
+// The text with its "%s" replaced by `values` in order.
+std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values);
+inline std::string Inserted(std::string_view text, std::string_view value) {
+    return Inserted(text, {value});
+}
+
+// Takes the first of `languages` ("de_AT", "pt_BR") with a built-in catalogue, trying each as it is and
+// then without its country; English ("en", or none found) ends the search. Returns the catalogue's
+// language, empty for English.
+std::string ChooseLanguage(const std::vector<std::string>& languages);
+
+// The languages whose catalogues are built in, as po/LINGUAS lists them.
+std::vector<std::string> CatalogueLanguages();
+
+} // namespace main_window
