@@ -38,8 +38,18 @@ std::string FoundIn(const SystemFolderOrigin& origin) {
         return "Steam library " + origin.library;
     case SystemFolderSource::ProgramFolder:
         return "this program's folder";
+    case SystemFolderSource::HeroicGog:
+        return "Heroic (GOG)";
+    case SystemFolderSource::HeroicAddedGame:
+        return "Heroic (added game)";
+    case SystemFolderSource::Lutris:
+        return "Lutris: " + origin.game;
+    case SystemFolderSource::Bottles:
+        return "Bottles: " + origin.game;
     case SystemFolderSource::LinuxGame:
         return "the Linux game's own folder";
+    case SystemFolderSource::DefaultFolder:
+        return "an installer's default folder";
     case SystemFolderSource::None:
         break;
     }
@@ -54,7 +64,14 @@ std::string FoundTip(const SystemFolderOrigin& origin) {
     tip += "\n";
 #endif
     tip += "Found in: " + FoundIn(origin);
-    if (!origin.prefix.empty()) {
+    const bool record = origin.source == SystemFolderSource::HeroicGog ||
+                        origin.source == SystemFolderSource::HeroicAddedGame ||
+                        origin.source == SystemFolderSource::Lutris ||
+                        origin.source == SystemFolderSource::Bottles;
+    if (record && !origin.prefix.empty()) {
+        // The launcher's record names the folder; the prefix is where the game runs.
+        tip += ", which runs it in the Wine prefix " + origin.prefix;
+    } else if (!origin.prefix.empty()) {
         tip += ", of the Wine prefix " + origin.prefix;
         tip += origin.launcher == "WINEPREFIX" ? " (named by WINEPREFIX)" : " (" + origin.launcher + ")";
     }
@@ -70,11 +87,15 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
     if (!origin.folders.empty()) {
         tip += "; this program's folder " + Joined(origin.folders);
     }
+    if (!origin.defaultFolders.empty()) {
+        tip += "; the installers' default folders " + Joined(origin.defaultFolders);
+    }
     return tip + ".";
 #else
     if (!origin.winePrefix.empty()) {
         return "The game is not in the Wine prefix " + origin.winePrefix +
-               " that WINEPREFIX names (registry, this computer and this user; GOG).\n"
+               " that WINEPREFIX names (registry, this computer and this user; GOG; the installers' default "
+               "folders).\n"
                "To choose another prefix, start the program as " +
                kChoose;
     }
@@ -85,9 +106,12 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
     std::string tip = "The game is in none of the places searched.\nLooked in: the registries of the Wine "
                       "prefixes (" +
                       Joined(prefixes) + "): this computer, this user, GOG; " + steam;
+    tip += "; the launchers' records of games (Heroic, Lutris, Bottles): " +
+           std::to_string(origin.launcherRecords);
     if (!origin.folders.empty()) {
         tip += "; the Linux game's own folders: " + Joined(origin.folders);
     }
+    tip += "; the installers' default folders in each prefix";
     return tip + ".\nTo choose a prefix, start the program as " + kChoose;
 #endif
 }
