@@ -64,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder = platform::wine::LutrisProgramFolder(parts[3], parts[4], parts[5]);
     Require(folder.empty() || Clean(folder), "a Lutris program's folder is clean");
     if (parts[3].starts_with('/')) {
-        Require(folder.empty() || parts[3].starts_with(folder + "/"), "an absolute program keeps its folder");
+        // Doubled slashes count as one, as for the system.
+        std::string program;
+        for (const char c : parts[3]) {
+            if (c != '/' || !program.ends_with('/')) {
+                program += c;
+            }
+        }
+        Require(folder.empty() || program.starts_with(folder + "/"), "an absolute program keeps its folder");
     }
 
     std::ofstream(LibraryPath(), std::ios::binary | std::ios::trunc) << rest;
