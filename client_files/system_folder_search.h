@@ -13,6 +13,12 @@ namespace client_files::detail {
 inline constexpr char kInstallKey[] = "Software\\Unreal Technology\\Installed Apps\\UnrealTournament";
 inline constexpr char kGogKey[] = "Software\\GOG.com\\Games\\1207658692";
 
+// Where the installers put the game when the player keeps their choice: the community installer and the CD,
+// GOG's installer, and GOG Galaxy (under Program Files (x86)).
+inline constexpr char kCommunityFolder[] = "UnrealTournament";
+inline constexpr char kGogFolder[] = "GOG Games\\Unreal Tournament GOTY";
+inline constexpr char kGalaxyFolder[] = "GOG Galaxy\\Games\\Unreal Tournament GOTY";
+
 // Tells the platform what the search will ask of each registry before the computer's key is read.
 void PrepareSearch();
 

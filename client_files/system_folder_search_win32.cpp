@@ -110,7 +110,33 @@ bool FromProgramFolder(SystemFolderOrigin& origin) {
     return false;
 }
 
-constexpr Source kSources[] = {FromThisUsersRegistry, FromGog, FromSteamLibraries, FromProgramFolder};
+// A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
+bool FromDefaultFolders(SystemFolderOrigin& origin) {
+    const std::string drive = platform::EnvironmentFolder("SystemDrive");
+    std::string programFiles = platform::EnvironmentFolder("ProgramFiles(x86)");
+    // A 32-bit Windows has one Program Files, which GOG Galaxy uses.
+    if (programFiles.empty()) {
+        programFiles = platform::EnvironmentFolder("ProgramFiles");
+    }
+    for (const auto& [base, folder] : {std::pair{drive, kCommunityFolder}, std::pair{drive, kGogFolder},
+                                       std::pair{programFiles, kGalaxyFolder}}) {
+        if (base.empty()) {
+            continue;
+        }
+        std::string game = ClientFilePath(base, folder);
+        origin.defaultFolders.push_back(game);
+        std::string system = ClientFilePath(game, "System");
+        if (HoldsGame(system)) {
+            origin.source = SystemFolderSource::DefaultFolder;
+            origin.systemPath = std::move(system);
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr Source kSources[] = {FromThisUsersRegistry, FromGog, FromSteamLibraries, FromProgramFolder,
+                               FromDefaultFolders};
 
 } // namespace
 

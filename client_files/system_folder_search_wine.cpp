@@ -1,5 +1,6 @@
 // Where the game may be on Linux when no Wine prefix's computer key names it: the other keys of each
-// prefix, Steam's libraries (Proton runs the game from them as it is), and the native game.
+// prefix, Steam's libraries (Proton runs the game from them as it is), the launchers' own records of
+// games that no installer wrote a key for, the native game, and the installers' default folders.
 #include "client_files/catalogue.h"
 #include "platform/files.h"
 #include "platform/wine_places.h"
@@ -63,6 +64,73 @@ bool FromSteamLibraries(Search& search) {
         return false;
     }
     return FindInSteamLibraries(platform::SteamLibraryFolders(), search.origin);
+}
+
+SystemFolderSource SourceOf(platform::RecordKind kind) {
+    switch (kind) {
+    case platform::RecordKind::HeroicGog:
+        return SystemFolderSource::HeroicGog;
+    case platform::RecordKind::HeroicAddedGame:
+        return SystemFolderSource::HeroicAddedGame;
+    case platform::RecordKind::Lutris:
+        return SystemFolderSource::Lutris;
+    case platform::RecordKind::Bottles:
+        break;
+    }
+    return SystemFolderSource::Bottles;
+}
+
+const char* LauncherOf(platform::RecordKind kind) {
+    switch (kind) {
+    case platform::RecordKind::HeroicGog:
+    case platform::RecordKind::HeroicAddedGame:
+        return "Heroic";
+    case platform::RecordKind::Lutris:
+        return "Lutris";
+    case platform::RecordKind::Bottles:
+        break;
+    }
+    return "Bottles";
+}
+
+// Heroic's GOG downloader, Lutris' newer GOG installs and games added by hand leave no key in any prefix;
+// only the launcher knows where the game is.
+bool FromLauncherRecords(Search& search) {
+    if (search.prefixes.namedByWinePrefix) {
+        return false;
+    }
+    for (platform::LauncherRecord& record : platform::LauncherRecordsLastSearched()) {
+        ++search.origin.launcherRecords;
+        std::string system = std::move(record.systemFolder);
+        if (HoldsGame(system)) {
+            search.origin.source = SourceOf(record.kind);
+            search.origin.systemPath = std::move(system);
+            search.origin.game = std::move(record.name);
+            search.origin.prefix = std::move(record.prefix);
+            search.origin.launcher = LauncherOf(record.kind);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
+bool FromDefaultFolders(Search& search) {
+    for (const platform::SearchPrefix& prefix : search.prefixes.prefixes) {
+        platform::MapFilesThrough(prefix);
+        for (const auto& [drive, folder] : {std::pair{"C:", kCommunityFolder}, std::pair{"C:", kGogFolder},
+                                            std::pair{"C:\\Program Files (x86)", kGalaxyFolder}}) {
+            std::string system = ClientFilePath(ClientFilePath(drive, folder), "System");
+            if (HoldsGame(system)) {
+                search.origin.source = SystemFolderSource::DefaultFolder;
+                search.origin.systemPath = std::move(system);
+                search.origin.prefix = prefix.path;
+                search.origin.launcher = prefix.launcher;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The program an installed menu entry starts: the first absolute word of its Exec line, unquoted.
@@ -142,7 +210,8 @@ bool FromLinuxGame(Search& search) {
     return false;
 }
 
-constexpr Source kSources[] = {FromPrefixRegistries, FromSteamLibraries, FromLinuxGame};
+constexpr Source kSources[] = {FromPrefixRegistries, FromSteamLibraries, FromLauncherRecords, FromLinuxGame,
+                               FromDefaultFolders};
 
 // The prefix names and counts behind a computer-key read, for a player to see.
 void AddRegistrySearch(SystemFolderOrigin& origin) {
@@ -171,7 +240,8 @@ std::string FindSystemFolderBeyondRegistry() {
     }
     // Files of a folder that no registry named map as before the search.
     if (search.origin.source != SystemFolderSource::RegistryThisUser &&
-        search.origin.source != SystemFolderSource::Gog) {
+        search.origin.source != SystemFolderSource::Gog &&
+        search.origin.source != SystemFolderSource::DefaultFolder) {
         platform::ForgetFoundPrefix();
     }
     std::string path = search.origin.systemPath;

@@ -37,6 +37,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QDialog(parent, kFrame) {
     // The form's edit already holds the position, so binding it reports no change; the rules show the
     // pending look for it all the same.
     udVersion->setAssociate(edtVersion);
+    pnlUTPath->setElideMiddle(true);
     rules_.Create();
     FocusFirstControl();
 }
@@ -129,8 +130,11 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
 }
 
 void TfrmMain::SetUTPathCaption(const std::string& caption, const std::string& tip) {
-    pnlUTPath->setText(FromAnsi(caption));
-    pnlUTPath->setToolTip(FromAnsi(tip));
+    const QString path = FromAnsi(caption);
+    pnlUTPath->setText(path);
+    // Where the panel shows only part of the path, the tooltip gives it whole.
+    pnlUTPath->setToolTip(pnlUTPath->fits(path) ? FromAnsi(tip)
+                                                : path.trimmed() + QLatin1Char('\n') + FromAnsi(tip));
 }
 
 std::string TfrmMain::VersionText() const {

@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -68,4 +71,51 @@ void TPanel::setColor(const QColor& color) {
 
 QColor TPanel::buttonFace() const {
     return palette().color(QPalette::Button);
+}
+
+void TPanel::setElideMiddle(bool elide) {
+    elideMiddle_ = elide;
+    update();
+}
+
+bool TPanel::fits(const QString& text) const {
+    return fontMetrics().horizontalAdvance(text) <= contentsRect().width();
+}
+
+QString TPanel::shownText() const {
+    QString whole = text();
+    if (!elideMiddle_ || fits(whole)) {
+        return whole;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    // As Windows shortens a path: the last two folders stay whole where they leave room for the start,
+    // which tells the drive or library.
+    qsizetype cut = whole.size();
+    for (int kept = 0; kept < 2; ++kept) {
+        const qsizetype separator = std::max(whole.lastIndexOf(QLatin1Char('\\'), cut - 1),
+                                             whole.lastIndexOf(QLatin1Char('/'), cut - 1));
+        if (separator <= 0 || metrics.horizontalAdvance(whole.mid(separator)) > width * 2 / 3) {
+            break;
+        }
+        cut = separator;
+    }
+    if (cut == whole.size()) {
+        return metrics.elidedText(whole, Qt::ElideMiddle, width);
+    }
+    const QString tail = whole.mid(cut);
+    return metrics.elidedText(whole.left(cut), Qt::ElideRight, width - metrics.horizontalAdvance(tail)) +
+           tail;
+}
+
+void TPanel::paintEvent(QPaintEvent* event) {
+    if (!elideMiddle_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // QLabel cuts a long line at the right; the frame is QFrame's, the line our own.
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }

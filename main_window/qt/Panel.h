@@ -17,4 +17,18 @@ public:
 
     // The system's button-face colour, the colour panels and dialogs are drawn on.
     QColor buttonFace() const;
+
+    // A path too long for the panel loses its middle, so that its start and last folders show; text() keeps
+    // it whole.
+    void setElideMiddle(bool elide);
+    // Whether `text` fits the panel as it is.
+    bool fits(const QString& text) const;
+    // What the panel draws.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool elideMiddle_ = false;
 };

@@ -131,6 +131,9 @@ void CreateControls(TfrmMain& frmMain, HFONT font, int dpi) {
         }
     }
     SetWindowSubclass(frmMain.lblVersion, NoFocusControl, 1, 0);
+    // A path too long for the panel loses its middle rather than its last folders, which tell the game's.
+    SetWindowLongPtrA(frmMain.pnlUTPath, GWL_STYLE,
+                      GetWindowLongPtrA(frmMain.pnlUTPath, GWL_STYLE) | SS_PATHELLIPSIS);
 
     // The up-down is bound to the version field by the window rather than as comctl32's buddy, which
     // would go dead whenever the field is disabled: it keeps working on its own, writes its position into

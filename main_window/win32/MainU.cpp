@@ -247,10 +247,20 @@ HFONT TfrmMain::FontFor(const std::wstring& text) const {
 
 void TfrmMain::SetUTPathCaption(const std::string& caption, const std::string& tip) {
     const std::wstring text = main_window::win32::Widen(caption);
-    SendMessageW(pnlUTPath, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(text)), FALSE);
+    HFONT font = FontFor(text);
+    SendMessageW(pnlUTPath, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowTextW(pnlUTPath, text.c_str());
 
     std::wstring tipText = main_window::win32::Widen(tip);
+    // Where the panel shows only part of the path, the tooltip gives it whole.
+    RECT inside{};
+    GetClientRect(pnlUTPath, &inside);
+    SIZE extent{};
+    const main_window::win32::TWindowDC dc(pnlUTPath, font);
+    if (GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent) != FALSE &&
+        extent.cx > inside.right) {
+        tipText = text.substr(std::min(text.find_first_not_of(L' '), text.size())) + L"\n" + tipText;
+    }
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -207,6 +207,24 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string EnvironmentFolder(const char* name) {
+    std::string value(MAX_PATH, '\0');
+    DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length >= value.size()) {
+        value.assign(length, '\0');
+        length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    }
+    if (length == 0 || length >= value.size()) {
+        return {};
+    }
+    value.resize(length);
+    // %SystemDrive% gives "C:"; a value set by hand may end in a backslash, which the paths built add.
+    while (value.size() > 1 && value.back() == '\\') {
+        value.pop_back();
+    }
+    return value;
+}
+
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
     // Shared for writing too: Steam may hold its own files open while it runs.
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

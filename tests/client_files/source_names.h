@@ -18,8 +18,18 @@ inline std::string SourceName(client_files::SystemFolderSource source) {
         return "Steam";
     case SystemFolderSource::ProgramFolder:
         return "program";
+    case SystemFolderSource::HeroicGog:
+        return "Heroic GOG";
+    case SystemFolderSource::HeroicAddedGame:
+        return "Heroic added";
+    case SystemFolderSource::Lutris:
+        return "Lutris";
+    case SystemFolderSource::Bottles:
+        return "Bottles";
     case SystemFolderSource::LinuxGame:
         return "native";
+    case SystemFolderSource::DefaultFolder:
+        return "default";
     case SystemFolderSource::None:
         break;
     }

@@ -1,5 +1,6 @@
 // Where the System folder comes from on Linux when no Wine prefix's computer key names it: the user's key
-// and GOG's key in each prefix, Steam's libraries (the files Proton runs), and the native game's folders.
+// and GOG's key in each prefix, Steam's libraries (the files Proton runs), the launchers' records (Heroic,
+// Lutris, Bottles), the native game's folders and the installers' default folders in each prefix.
 // Each row lays out a home, runs the lookup in a child process (a crash or a hang shows as the row's
 // outcome) and states the place the folder came from, the folder on this computer and the client files
 // listed there. Nothing in the home may change.
@@ -16,9 +17,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,74 @@ void NativeSettings(const Home& h, const std::string& system, const char* client
     h.File(system + "/" + clientFile, "[x]\n");
 }
 
+// Heroic's record of GOG installs, one entry per folder.
+std::string HeroicInstalled(const std::vector<std::string>& folders) {
+    std::string entries;
+    for (const std::string& folder : folders) {
+        entries += std::string(entries.empty() ? "" : ",") +
+                   R"({"platform": "windows", "executable": "", "install_path": ")" + folder +
+                   R"(", "appName": "1207658692", "is_dlc": false, "version": "469d"})";
+    }
+    return R"({"installed": [)" + entries + "]}";
+}
+
+std::string HeroicSideloaded(const std::string& executable) {
+    return R"({"games": [{"runner": "sideload", "app_name": "aBcD12", "title": "UT", "install": )"
+           R"({"executable": ")" +
+           executable + R"(", "platform": "windows"}, "folder_name": "UT"}]})";
+}
+
+std::string HeroicGamesConfig(const std::string& appName, const std::string& prefix) {
+    return R"({")" + appName + R"(": {"winePrefix": ")" + prefix + R"(", "wineVersion": {"type": "wine"}}})";
+}
+
+std::string BottleYml(const std::string& name, const std::string& programs) {
+    return "Name: " + name + "\nArch: win64\nEnvironment: Gaming\nExternal_Programs:" + programs +
+           "\nRunner: soda-7.0-9\n";
+}
+
+std::string BottleProgram(const std::string& path) {
+    return "\n  9f1c2d:\n    executable: UnrealTournament.exe\n    folder: " +
+           path.substr(0, path.rfind('/')) +
+           "\n    id: 9f1c2d\n    name: Unreal Tournament\n    path: " + path;
+}
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+
+// Lutris' library with one game row, and the connection left open for a row to hold a lock on it.
+Db LutrisDb(const Home& h, const std::string& path, const std::string& configPath, const std::string& name,
+            const std::string& directory) {
+    h.Folder(path.substr(0, path.rfind('/')));
+    sqlite3* opened = nullptr;
+    sqlite3_open(h.Expand("~/" + path).c_str(), &opened);
+    Db db(opened);
+    const std::string sql =
+        "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, runner TEXT, directory TEXT, "
+        "installed INTEGER, configpath TEXT);"
+        "INSERT INTO games (name, slug, runner, directory, installed, configpath) VALUES ('" +
+        name + "', 'unreal-tournament', 'wine', '" + h.Expand(directory) + "', 1, '" + configPath + "');";
+    EXPECT_EQ(sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    return db;
+}
+
+// A Lutris library held by a row's running Lutris while the lookup runs.
+Db& HeldLibrary() {
+    static Db db;
+    return db;
+}
+
+const std::string kRelativeExe = "drive_c/GOG Games/Unreal Tournament GOTY/System/UnrealTournament.exe";
+
+// A prefix that its installer left without keys, holding the game in drive C's `folder`.
+void UnpackedInPrefix(const Home& h, const std::string& prefix, const std::string& folder,
+                      const char* clientFile = "KorboClient222.ini") {
+    h.Prefix(prefix, false);
+    GameFiles(h, prefix + "/drive_c/" + folder + "/System", clientFile);
+}
+
 // What the lookup found: the place (with its prefix or library), the folder on this computer and the
 // client files listed there.
 std::string Describe(const Home& home) {
@@ -100,6 +172,9 @@ std::string Describe(const Home& home) {
     }
     if (!origin.library.empty()) {
         text += " " + home.Tilde(origin.library);
+    }
+    if (!origin.game.empty()) {
+        text += " '" + origin.game + "'";
     }
     if (origin.source == SystemFolderSource::None) {
         return system.empty() ? text : text + " but a path " + system;
@@ -191,6 +266,113 @@ const SearchRow kRows[] = {
      "none"},
     {"NothingAnywhere", [](const Home& h) { h.Prefix(".wine", false); }, {}, "none"},
 
+    // The launchers' own records, where no key names the game.
+    {"HeroicGogInstallWithItsPrefix",
+     [](const Home& h) {
+         h.File(".config/heroic/gog_store/installed.json",
+                HeroicInstalled({h.Expand("~/Games/Heroic/Unreal Tournament GOTY")}));
+         h.File(".config/heroic/GamesConfig/1207658692.json",
+                HeroicGamesConfig("1207658692", h.Expand("~/Games/Heroic/Prefixes/default/UT")));
+         h.Prefix("Games/Heroic/Prefixes/default/UT", false);
+         GameFiles(h, "Games/Heroic/Unreal Tournament GOTY/System");
+     },
+     {},
+     "Heroic GOG ~/Games/Heroic/Prefixes/default/UT -> ~/Games/Heroic/Unreal Tournament GOTY/System "
+     "KorboClient222.ini"},
+    {"HeroicFlatpakGogInstallUnderXdgConfigElsewhere",
+     [](const Home& h) {
+         h.File(".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/installed.json",
+                HeroicInstalled({h.Expand("~/Games/Other"), h.Expand("~/Games/Heroic/UT")}));
+         GameFiles(h, "Games/Heroic/UT/System");
+     },
+     {{"XDG_CONFIG_HOME", "~/xdg"}},
+     "Heroic GOG -> ~/Games/Heroic/UT/System KorboClient222.ini"},
+    {"HeroicAddedGame",
+     [](const Home& h) {
+         h.File(".config/heroic/sideload_apps/library.json",
+                HeroicSideloaded(h.Expand("~/Games/UT copy/System/UnrealTournament.exe")));
+         GameFiles(h, "Games/UT copy/System");
+     },
+     {},
+     "Heroic added -> ~/Games/UT copy/System KorboClient222.ini"},
+    {"LutrisAbsoluteExe",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/unreal-tournament-1700000000.yml",
+                test_support::LutrisGame("  exe: ~/Games/ut/drive_c/UT/System/UnrealTournament.exe\n"));
+         UnpackedInPrefix(h, "Games/ut", "UT");
+     },
+     {},
+     "Lutris ~/Games/ut 'Unreal Tournament' -> ~/Games/ut/drive_c/UT/System KorboClient222.ini"},
+    {"LutrisRelativeExeUnderTheDirectoryOfItsLibrary",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/unreal-tournament-1700000000.yml",
+                test_support::LutrisGame("  exe: " + kRelativeExe + "\n  prefix: ~/Games/other\n"));
+         h.Prefix("Games/other", false);
+         LutrisDb(h, ".local/share/lutris/pga.db", "unreal-tournament-1700000000", "Unreal Tournament GOTY",
+                  "~/Games/unreal-tournament");
+         UnpackedInPrefix(h, "Games/unreal-tournament", "GOG Games/Unreal Tournament GOTY");
+     },
+     {},
+     "Lutris ~/Games/other 'Unreal Tournament GOTY' -> ~/Games/unreal-tournament/" +
+         kRelativeExe.substr(0, kRelativeExe.rfind('/')) + " KorboClient222.ini"},
+    {"LutrisRelativeExeUnderItsPrefixWithoutALibrary",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/ut.yml",
+                test_support::LutrisGame("  exe: " + kRelativeExe + "\n  prefix: ~/Games/ut\n"));
+         UnpackedInPrefix(h, "Games/ut", "GOG Games/Unreal Tournament GOTY");
+     },
+     {},
+     "Lutris ~/Games/ut 'Unreal Tournament' -> ~/Games/ut/" +
+         kRelativeExe.substr(0, kRelativeExe.rfind('/')) + " KorboClient222.ini"},
+    {"LutrisLibraryLockedByARunningLutrisIsReadWithoutWaiting",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/ut.yml",
+                test_support::LutrisGame("  exe: " + kRelativeExe + "\n  prefix: ~/Games/other\n"));
+         HeldLibrary() = LutrisDb(h, ".local/share/lutris/pga.db", "ut", "UT", "~/Games/ut");
+         EXPECT_EQ(sqlite3_exec(HeldLibrary().get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         UnpackedInPrefix(h, "Games/ut", "GOG Games/Unreal Tournament GOTY");
+     },
+     {},
+     "Lutris ~/Games/other 'UT' -> ~/Games/ut/" + kRelativeExe.substr(0, kRelativeExe.rfind('/')) +
+         " KorboClient222.ini"},
+    {"ProgramAddedToABottle",
+     [](const Home& h) {
+         h.Prefix(".local/share/bottles/bottles/Games", false);
+         h.File(".local/share/bottles/bottles/Games/bottle.yml",
+                BottleYml("Games", BottleProgram(h.Expand("~/Games/UT/System/UnrealTournament.exe"))));
+         GameFiles(h, "Games/UT/System");
+     },
+     {},
+     "Bottles ~/.local/share/bottles/bottles/Games 'Games' -> ~/Games/UT/System KorboClient222.ini"},
+    {"CommunityInstallersDefaultFolderInAPrefix",
+     [](const Home& h) { UnpackedInPrefix(h, ".wine", "UnrealTournament"); },
+     {},
+     "default ~/.wine -> ~/.wine/drive_c/UnrealTournament/System KorboClient222.ini"},
+    {"GogsDefaultFolderInALutrisPrefix",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/ut.yml", test_support::LutrisGame("  prefix: ~/Games/ut\n"));
+         UnpackedInPrefix(h, "Games/ut", "gog games/Unreal Tournament GOTY");
+     },
+     {},
+     "default ~/Games/ut -> ~/Games/ut/drive_c/gog games/Unreal Tournament GOTY/System KorboClient222.ini"},
+    {"GogGalaxysDefaultFolderInTheNamedPrefix",
+     [](const Home& h) {
+         UnpackedInPrefix(h, "chosen", "Program Files (x86)/GOG Galaxy/Games/Unreal Tournament GOTY");
+     },
+     {{"WINEPREFIX", "~/chosen"}},
+     "default ~/chosen -> ~/chosen/drive_c/Program Files (x86)/GOG Galaxy/Games/Unreal Tournament "
+     "GOTY/System "
+     "KorboClient222.ini"},
+    {"WinePrefixNamedLeavesTheLaunchersRecordsAlone",
+     [](const Home& h) {
+         h.Prefix("chosen", false);
+         h.File(".config/heroic/gog_store/installed.json", HeroicInstalled({h.Expand("~/Games/UT")}));
+         GameFiles(h, "Games/UT/System");
+     },
+     {{"WINEPREFIX", "~/chosen"}},
+     "none"},
+
     // Two places at once: the order.
     {"ComputerKeyWinsOverEveryOtherPlace",
      [](const Home& h) {
@@ -239,6 +421,64 @@ const SearchRow kRows[] = {
      },
      {},
      "native -> ~/.utpg/System KorboClient222.ini"},
+
+    {"SteamBeforeTheLaunchersRecords",
+     [](const Home& h) {
+         SteamGame(h, kSteamRoot);
+         h.File(".config/heroic/gog_store/installed.json", HeroicInstalled({h.Expand("~/Games/UT")}));
+         GameFiles(h, "Games/UT/System", "KorboClient300.ini");
+     },
+     {},
+     "Steam ~/" + kSteamRoot + " -> ~/" + kSteamRoot + kSteamSystem + " KorboClient222.ini"},
+    {"GogsKeyBeforeHeroicsRecordOfTheSameGame",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "", "C:\\GOG", "GOG");
+         h.File(".config/heroic/gog_store/installed.json", HeroicInstalled({h.Expand("~/Games/UT")}));
+         GameFiles(h, "Games/UT/System", "KorboClient300.ini");
+     },
+     {},
+     "GOG ~/.wine -> ~/.wine/drive_c/GOG/System KorboClient222.ini"},
+    {"HeroicThenLutrisThenBottles",
+     [](const Home& h) {
+         h.File(".config/heroic/sideload_apps/library.json",
+                HeroicSideloaded(h.Expand("~/Games/H/System/UnrealTournament.exe")));
+         GameFiles(h, "Games/H/System");
+         h.File(".local/share/lutris/games/ut.yml",
+                test_support::LutrisGame("  exe: ~/Games/L/System/UnrealTournament.exe\n"));
+         GameFiles(h, "Games/L/System", "KorboClient300.ini");
+         h.Prefix(".local/share/bottles/bottles/B", false);
+         h.File(".local/share/bottles/bottles/B/bottle.yml",
+                BottleYml("B", BottleProgram(h.Expand("~/Games/B/System/UnrealTournament.exe"))));
+         GameFiles(h, "Games/B/System", "KorboClient301.ini");
+     },
+     {},
+     "Heroic added -> ~/Games/H/System KorboClient222.ini"},
+    {"LaunchersRecordsBeforeTheNativeGame",
+     [](const Home& h) {
+         h.Prefix(".local/share/bottles/bottles/B", false);
+         h.File(".local/share/bottles/bottles/B/bottle.yml",
+                BottleYml("B", BottleProgram(h.Expand("~/Games/B/System/UnrealTournament.exe"))));
+         GameFiles(h, "Games/B/System");
+         NativeSettings(h, ".utpg/System", "KorboClient300.ini");
+     },
+     {},
+     "Bottles ~/.local/share/bottles/bottles/B 'B' -> ~/Games/B/System KorboClient222.ini"},
+    {"NativeGameBeforeTheDefaultFolders",
+     [](const Home& h) {
+         UnpackedInPrefix(h, ".wine", "UnrealTournament", "KorboClient300.ini");
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"DefaultFoldersOfTheNewerPrefixFirst",
+     [](const Home& h) {
+         UnpackedInPrefix(h, ".wine", "UnrealTournament", "KorboClient300.ini");
+         h.Prefix(".local/share/wineprefixes/ut", false, kNewer);
+         GameFiles(h, ".local/share/wineprefixes/ut/drive_c/GOG Games/Unreal Tournament GOTY/System");
+     },
+     {},
+     "default ~/.local/share/wineprefixes/ut -> ~/.local/share/wineprefixes/ut/drive_c/GOG Games/Unreal "
+     "Tournament GOTY/System KorboClient222.ini"},
 
     // Bad input: skipped, and the search goes on to the native game's folder.
     {"KeysNamingFoldersWithoutTheGame",
@@ -316,6 +556,49 @@ const SearchRow kRows[] = {
      },
      {},
      "native -> ~/.local/share/OldUnreal/UnrealTournament/System KorboClient222.ini"},
+    {"LaunchersRecordsInPlaceOfFilesOrDamaged",
+     [](const Home& h) {
+         h.Fifo(".config/heroic/gog_store/installed.json");
+         h.Folder(".config/heroic/sideload_apps/library.json");
+         // A valid record beyond the size any launcher writes, naming a game that is there.
+         h.File(".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/installed.json",
+                HeroicInstalled({h.Expand("~/Games/UT")}) + std::string(std::size_t{1} << 20, ' '));
+         GameFiles(h, "Games/UT/System", "KorboClient300.ini");
+         h.File(".local/share/lutris/games/ut.yml",
+                test_support::LutrisGame("  exe: " + kRelativeExe + "\n"));
+         h.File(".local/share/lutris/pga.db", "SQLite format 3\0 but nothing after");
+         h.Prefix(".local/share/bottles/bottles/B", false);
+         h.File(".local/share/bottles/bottles/B/bottle.yml", "Name: B\nExternal_Programs:\n  x: {path: [");
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"LutrisExeEmptyAFolderOrAnotherGame",
+     [](const Home& h) {
+         h.File(".local/share/lutris/games/a.yml", test_support::LutrisGame("  exe: ''\n  prefix: ~/a\n"));
+         h.File(".local/share/lutris/games/b.yml",
+                test_support::LutrisGame("  exe: ~/Games/folder\n  prefix: ~/b\n"));
+         h.Folder("Games/folder/UnrealTournament.exe");
+         h.File(".local/share/lutris/games/c.yml",
+                test_support::LutrisGame("  exe: drive_c/Other/System/Other.exe\n  prefix: ~/c\n"));
+         h.File("c/drive_c/Other/System/Other.exe", "MZ");
+         h.File("c/drive_c/Other/System/KorboClient300.ini", "[x]\n");
+         LutrisDb(h, ".local/share/lutris/pga.db", "c", "Other", "~/nowhere");
+         NativeSettings(h, ".utpg/System");
+     },
+     {},
+     "native -> ~/.utpg/System KorboClient222.ini"},
+    {"DefaultFolderADanglingLinkOrUnreadable",
+     [](const Home& h) {
+         h.Prefix(".wine", false);
+         h.Link(".wine/drive_c/UnrealTournament", "~/gone");
+         GameFiles(h, ".wine/drive_c/GOG Games/Unreal Tournament GOTY/System", "KorboClient300.ini");
+         h.Unreadable(".wine/drive_c/GOG Games/Unreal Tournament GOTY/System/Core.u");
+         h.Unreadable(".wine/drive_c/GOG Games/Unreal Tournament GOTY/System");
+     },
+     {},
+     "none",
+     true},
 };
 
 std::string RowName(const testing::TestParamInfo<SearchRow>& row) {
@@ -328,6 +611,7 @@ TEST_P(SystemFolderSearch, FindsTheFirstPlaceHoldingTheGameAndChangesNothing) {
     const SearchRow& row = GetParam();
     std::string changes;
     const Outcome outcome = test_support::LookInHome(row.build, row.env, row.asNobody, Describe, changes);
+    HeldLibrary().reset();
     if (outcome.kind == Outcome::Kind::Skipped) {
         GTEST_SKIP() << outcome.text;
     }

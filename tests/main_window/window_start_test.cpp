@@ -202,3 +202,64 @@ TEST_F(WindowTest, TabWalksTheListTheVersionRemoveCopyAndClose) {
 }
 
 } // namespace
+
+namespace {
+
+struct PathRow {
+    const char* name;
+    QString folder; // the game's folder the computer's key names
+    bool fits;
+};
+
+void PrintTo(const PathRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PathPanel : public WindowTest, public ::testing::WithParamInterface<PathRow> {};
+
+// The first column of the panel's inside where its text leaves ink.
+int FirstInkColumn(TPanel& panel) {
+    const QImage image = panel.grab().toImage();
+    const QRect inside = panel.contentsRect();
+    const QRgb background = panel.color().rgb();
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (image.pixel(x, y) != background) {
+                return x - inside.left();
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_P(PathPanel, ShowsTheStartAndTheLastFoldersAndTheTooltipHasItWhole) {
+    const PathRow& row = GetParam();
+    prefix.SetGameFolder(row.folder.toStdString());
+    Open();
+    const QString path = " " + row.folder + "\\System";
+    TPanel& panel = *window->pnlUTPath;
+    const QString shown = panel.shownText();
+
+    EXPECT_EQ(panel.text(), path);
+    EXPECT_EQ(shown == path, row.fits);
+    EXPECT_LE(panel.fontMetrics().horizontalAdvance(shown), panel.contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(" C:\\Games\\")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\\Unreal Tournament\\System")) << shown.toStdString();
+    EXPECT_EQ(panel.toolTip().startsWith(path.trimmed() + "\n"), !row.fits);
+    EXPECT_TRUE(panel.toolTip().contains("Found in: registry, this computer"));
+    // Left-justified as before: the caption's leading space, then ink.
+    const int ink = FirstInkColumn(panel);
+    EXPECT_GE(ink, 0);
+    EXPECT_LE(ink, panel.fontMetrics().horizontalAdvance(QStringLiteral(" C")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PathPanel,
+    ::testing::Values(PathRow{"Fits", "C:\\Games\\Unreal Tournament", true},
+                      PathRow{"TooLong",
+                              "C:\\Games\\SteamLibrary\\steamapps\\common\\Game of the Year Edition\\Unreal "
+                              "Tournament",
+                              false}),
+    [](const ::testing::TestParamInfo<PathRow>& row) { return row.param.name; });
+
+} // namespace

@@ -1,6 +1,7 @@
 // The System Path panel's tooltip for each place the folder can come from, and for a search that found
-// nothing: through a launcher's prefix or WINEPREFIX, on no drive of its prefix, Steam's files, the native
-// game; where the program looked and how to choose a prefix.
+// nothing: through a launcher's prefix or WINEPREFIX, on no drive of its prefix, Steam's files, a launcher's
+// record, the native game, an installer's default folder; where the program looked and how to choose a
+// prefix.
 #include "main_window/rules/SystemPathTip.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,20 @@ SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::strin
     return origin;
 }
 
+SystemFolderOrigin Recorded(SystemFolderSource source, std::string host, std::string game, std::string prefix,
+                            std::string launcher) {
+    SystemFolderOrigin origin = Found(source, std::move(host), std::move(prefix), std::move(launcher));
+    origin.game = std::move(game);
+    return origin;
+}
+
 SystemFolderOrigin NotFound(std::string winePrefix, std::vector<std::string> folders) {
     SystemFolderOrigin origin;
     origin.winePrefix = std::move(winePrefix);
     origin.prefixesSearched =
         origin.winePrefix.empty() ? kSearched : std::vector<platform::LauncherPrefixes>{};
     origin.steamLibraries = 2;
+    origin.launcherRecords = 3;
     origin.folders = std::move(folders);
     return origin;
 }
@@ -72,6 +81,30 @@ const TipRow kRows[] = {
      "Found in: Steam library /mnt/games"},
     {"FoundInTheLinuxGamesFolder", Found(SystemFolderSource::LinuxGame, "/home/ann/.utpg/System"),
      "System folder on this computer: /home/ann/.utpg/System\nFound in: the Linux game's own folder"},
+    {"FoundByHeroicsGogRecordWithTheGamesPrefix",
+     Recorded(SystemFolderSource::HeroicGog, "/home/ann/Games/Heroic/Unreal Tournament GOTY/System", "",
+              "/home/ann/Games/Heroic/Prefixes/default/UT", "Heroic"),
+     "System folder on this computer: /home/ann/Games/Heroic/Unreal Tournament GOTY/System\n"
+     "Found in: Heroic (GOG), which runs it in the Wine prefix /home/ann/Games/Heroic/Prefixes/default/UT"},
+    {"FoundByHeroicsAddedGameWithoutAPrefix",
+     Recorded(SystemFolderSource::HeroicAddedGame, "/home/ann/UT/System", "", "", "Heroic"),
+     "System folder on this computer: /home/ann/UT/System\nFound in: Heroic (added game)"},
+    {"FoundByALutrisGameNamedInItsLibrary",
+     Recorded(SystemFolderSource::Lutris, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
+              "/home/ann/Games/ut", "Lutris"),
+     "System folder on this computer: /home/ann/Games/ut/drive_c/UT/System\n"
+     "Found in: Lutris: Unreal Tournament GOTY, which runs it in the Wine prefix /home/ann/Games/ut"},
+    {"FoundByAProgramAddedToABottle",
+     Recorded(SystemFolderSource::Bottles, "/home/ann/UT/System", "Games",
+              "/home/ann/.local/share/bottles/bottles/Games", "Bottles"),
+     "System folder on this computer: /home/ann/UT/System\n"
+     "Found in: Bottles: Games, which runs it in the Wine prefix "
+     "/home/ann/.local/share/bottles/bottles/Games"},
+    {"FoundInAnInstallersDefaultFolderOfAPrefix",
+     Found(SystemFolderSource::DefaultFolder, "/home/ann/.wine/drive_c/UnrealTournament/System",
+           "/home/ann/.wine", "Wine"),
+     "System folder on this computer: /home/ann/.wine/drive_c/UnrealTournament/System\n"
+     "Found in: an installer's default folder, of the Wine prefix /home/ann/.wine (Wine)"},
     {"NotFoundSaysWhereItLooked",
      NotFound("", {"/home/ann/.utpg/System", "/home/ann/.local/share/OldUnreal/UnrealTournament/System64"}),
      "The game is in none of the places searched.\n"
@@ -79,12 +112,15 @@ const TipRow kRows[] = {
      "prefixes, "
      "Heroic: 0 prefixes, Bottles: 0 prefixes, PlayOnLinux: 0 prefixes, winetricks: 0 prefixes): this "
      "computer, "
-     "this user, GOG; Steam libraries: 2; the Linux game's own folders: /home/ann/.utpg/System, "
-     "/home/ann/.local/share/OldUnreal/UnrealTournament/System64.\n"
+     "this user, GOG; Steam libraries: 2; the launchers' records of games (Heroic, Lutris, Bottles): 3; the "
+     "Linux game's own folders: /home/ann/.utpg/System, "
+     "/home/ann/.local/share/OldUnreal/UnrealTournament/System64; the installers' default folders in each "
+     "prefix.\n"
      "To choose a prefix, start the program as WINEPREFIX=/path/to/prefix korbo-ini-copier"},
     {"NotFoundInTheNamedPrefix", NotFound("/srv/empty", {}),
      "The game is not in the Wine prefix /srv/empty that WINEPREFIX names (registry, this computer and this "
-     "user; GOG).\nTo choose another prefix, start the program as WINEPREFIX=/path/to/prefix "
+     "user; GOG; the installers' default folders).\nTo choose another prefix, start the program as "
+     "WINEPREFIX=/path/to/prefix "
      "korbo-ini-copier"},
 };
 

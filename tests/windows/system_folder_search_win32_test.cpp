@@ -1,8 +1,8 @@
 // Where the System folder comes from on Windows when the computer's key of the game names none: the user's
-// key, GOG's key, Steam's libraries. Each row writes real keys through the registry API and real folders in
-// a temporary folder, and states the place the folder came from. Skipped where a game or Steam is
-// installed: their keys are left alone. (The program's own folder is shown by the window suite, which runs
-// the program copied into a game.)
+// key, GOG's key, Steam's libraries, the installers' default folders. Each row writes real keys through the
+// registry API and real folders in a temporary folder, and states the place the folder came from. Skipped
+// where a game or Steam is installed: their keys are left alone. (The program's own folder is shown by the
+// window suite, which runs the program copied into a game.)
 #include "../client_files/source_names.h"
 #include "client_files/catalogue.h"
 #include "client_files/system_folder.h"
@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,12 +31,35 @@ constexpr char kGameKey[] = "Software\\Unreal Technology\\Installed Apps\\Unreal
 constexpr char kGogKey[] = "Software\\GOG.com\\Games\\1207658692";
 constexpr char kSteamKey[] = "Software\\Valve\\Steam";
 
-// The keys and folders a row writes; every key is removed again.
+// An environment variable set for a row and set back after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        char old[32768];
+        const DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
+        if (length > 0 && length < sizeof old) {
+            old_ = std::string(old, length);
+        }
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The keys and folders a row writes; every key is removed again. The system drive and Program Files are
+// folders of its own, so that the stage's drive C does not count.
 class Places {
 public:
     Places()
         : computer_(kGameKey), user_(kGameKey, HKEY_CURRENT_USER), gog_(kGogKey),
-          steamUser_(kSteamKey, HKEY_CURRENT_USER), steamComputer_(kSteamKey) {}
+          steamUser_(kSteamKey, HKEY_CURRENT_USER), steamComputer_(kSteamKey),
+          systemDrive_("SystemDrive", Path("C")),
+          programFiles_("ProgramFiles(x86)", Path("C\\Program Files (x86)")) {}
 
     bool Usable() const {
         return computer_.Usable() && user_.Usable() && gog_.Usable() && steamUser_.Usable() &&
@@ -107,6 +131,8 @@ private:
     ScopedRegistryKey gog_;
     ScopedRegistryKey steamUser_;
     ScopedRegistryKey steamComputer_;
+    ScopedVariable systemDrive_;
+    ScopedVariable programFiles_;
 };
 
 // The place, the System folder with the temporary folder written "~", and the client files there.
@@ -170,6 +196,14 @@ const SearchRow kRows[] = {
      },
      "Steam ~\\SteamLibrary -> ~\\SteamLibrary\\steamapps\\common\\Unreal Tournament\\System "
      "KorboClient222.ini"},
+    {"CommunityInstallersDefaultFolder", [](Places& p) { p.Game("C\\UnrealTournament\\System"); },
+     "default -> ~\\C\\UnrealTournament\\System KorboClient222.ini"},
+    {"GogsDefaultFolder", [](Places& p) { p.Game("C\\GOG Games\\Unreal Tournament GOTY\\System"); },
+     "default -> ~\\C\\GOG Games\\Unreal Tournament GOTY\\System KorboClient222.ini"},
+    {"GogGalaxysDefaultFolder",
+     [](Places& p) { p.Game("C\\Program Files (x86)\\GOG Galaxy\\Games\\Unreal Tournament GOTY\\System"); },
+     "default -> ~\\C\\Program Files (x86)\\GOG Galaxy\\Games\\Unreal Tournament GOTY\\System "
+     "KorboClient222.ini"},
     {"NothingAnywhere", [](Places&) {}, "none"},
 
     // Two places at once: the order.
@@ -199,6 +233,21 @@ const SearchRow kRows[] = {
          p.SteamGame("Steam", "Unreal Tournament", "KorboClient300.ini");
      },
      "GOG -> ~\\GOG\\System KorboClient222.ini"},
+    {"SteamBeforeTheDefaultFolders",
+     [](Places& p) {
+         p.SteamPath(p.Path("Steam"));
+         p.SteamGame("Steam");
+         p.Game("C\\UnrealTournament\\System", "KorboClient300.ini");
+     },
+     "Steam ~\\Steam -> ~\\Steam\\steamapps\\common\\Unreal Tournament\\System KorboClient222.ini"},
+    {"CommunityFolderBeforeGogsBeforeGalaxys",
+     [](Places& p) {
+         p.Game("C\\UnrealTournament\\System");
+         p.Game("C\\GOG Games\\Unreal Tournament GOTY\\System", "KorboClient300.ini");
+         p.Game("C\\Program Files (x86)\\GOG Galaxy\\Games\\Unreal Tournament GOTY\\System",
+                "KorboClient301.ini");
+     },
+     "default -> ~\\C\\UnrealTournament\\System KorboClient222.ini"},
 
     // Bad input: skipped, and the search goes on.
     {"KeysNamingFoldersWithoutTheGameOrNoText",
@@ -230,6 +279,13 @@ const SearchRow kRows[] = {
          p.SteamGame("Steam");
      },
      "Steam ~\\Steam -> ~\\Steam\\steamapps\\common\\Unreal Tournament\\System KorboClient222.ini"},
+    {"DefaultFoldersWithoutTheGamesFiles",
+     [](Places& p) {
+         p.File("C\\UnrealTournament\\System\\Core.u", "core");
+         p.File("C\\GOG Games\\Unreal Tournament GOTY\\System\\KorboClient222.ini", "[x]\r\n");
+         p.File("C\\Program Files (x86)\\GOG Galaxy\\Games\\Unreal Tournament GOTY\\System", "a file");
+     },
+     "none"},
 };
 
 std::string RowName(const testing::TestParamInfo<SearchRow>& row) {

@@ -1,10 +1,14 @@
 #include "main_window/win32/ErrorDisplay.h"
+#include "main_window/win32/WindowDC.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -166,10 +170,83 @@ TEST_F(WindowTest, ThePathPanelsTooltipSaysWhereTheProgramLookedWhenNothingHolds
     std::string self(MAX_PATH, '\0');
     self.resize(GetModuleFileNameA(nullptr, self.data(), MAX_PATH));
     self.erase(self.find_last_of('\\'));
+    const auto variable = [](const char* name) {
+        std::string value(MAX_PATH, '\0');
+        value.resize(GetEnvironmentVariableA(name, value.data(), MAX_PATH));
+        return value;
+    };
+    std::string programFiles = variable("ProgramFiles(x86)");
+    programFiles = programFiles.empty() ? variable("ProgramFiles") : programFiles;
+    const std::string drive = variable("SystemDrive");
     EXPECT_EQ(PathTip(*window),
               "The game is in none of the places searched.\nLooked in: registry, this computer "
               "and this user; GOG; Steam libraries: 0; this program's folder " +
-                  self + ".");
+                  self + "; the installers' default folders " + drive + "\\UnrealTournament, " + drive +
+                  "\\GOG Games\\Unreal Tournament GOTY, " + programFiles +
+                  "\\GOG Galaxy\\Games\\Unreal Tournament GOTY.");
 }
+
+} // namespace
+
+namespace {
+
+// The panel's inside as it is painted.
+std::vector<COLORREF> Painted(HWND control) {
+    RECT area{};
+    GetClientRect(control, &area);
+    const main_window::win32::TWindowDC screen(nullptr);
+    const std::unique_ptr<HDC__, decltype(&DeleteDC)> memory(CreateCompatibleDC(screen.Get()), &DeleteDC);
+    const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> bitmap(
+        CreateCompatibleBitmap(screen.Get(), area.right, area.bottom), &DeleteObject);
+    HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+    PrintWindow(control, memory.get(), PW_CLIENTONLY);
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < area.right; ++x) {
+        for (int y = 0; y < area.bottom; ++y) {
+            pixels.push_back(GetPixel(memory.get(), x, y));
+        }
+    }
+    SelectObject(memory.get(), previous);
+    return pixels;
+}
+
+struct PathRow {
+    const char* name;
+    std::string folder; // below the temporary game folder
+    bool fits;
+};
+
+void PrintTo(const PathRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PathPanel : public WindowTest, public ::testing::WithParamInterface<PathRow> {};
+
+TEST_P(PathPanel, ShowsTheStartAndTheLastFoldersAndTheTooltipHasItWhole) {
+    const PathRow& row = GetParam();
+    const std::string folder = row.fits ? "C:\\UT" : game.Path() + row.folder;
+    SetFolderValue(folder);
+    Open();
+    const std::string path = folder + "\\System";
+    EXPECT_EQ(win32_window_test::Text(window->pnlUTPath), " " + path);
+    const auto style = GetWindowLongPtrA(window->pnlUTPath, GWL_STYLE);
+    EXPECT_EQ(style & SS_ELLIPSISMASK, SS_PATHELLIPSIS);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
+    EXPECT_EQ(PathTip(*window).starts_with(path + "\n"), !row.fits);
+
+    // Without the path ellipsis the panel would draw the same where the path fits, and cut it where not.
+    const std::vector<COLORREF> shown = Painted(window->pnlUTPath);
+    SetWindowLongPtrA(window->pnlUTPath, GWL_STYLE, style & ~SS_ELLIPSISMASK);
+    const std::vector<COLORREF> cut = Painted(window->pnlUTPath);
+    EXPECT_EQ(shown == cut, row.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PathPanel,
+    ::testing::Values(
+        PathRow{"Fits", "", true},
+        PathRow{"TooLong", "\\SteamLibrary\\steamapps\\common\\Game of the Year Edition\\Unreal Tournament",
+                false}),
+    [](const ::testing::TestParamInfo<PathRow>& row) { return row.param.name; });
 
 } // namespace

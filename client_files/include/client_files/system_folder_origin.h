@@ -18,7 +18,12 @@ enum class SystemFolderSource {
     Gog,                  // GOG's key for the game
     SteamLibrary,         // a Steam library holding the game's app manifest
     ProgramFolder,        // Windows: the folder this program runs from
+    HeroicGog,            // Linux: Heroic's record of a GOG install
+    HeroicAddedGame,      // Linux: Heroic's record of a game added by hand
+    Lutris,               // Linux: a Lutris game's program
+    Bottles,              // Linux: a program added to a bottle
     LinuxGame,            // Linux: the native game's own folders
+    DefaultFolder,        // an installer's default folder (in each Wine prefix on Linux)
 };
 
 struct SystemFolderOrigin {
@@ -28,12 +33,15 @@ struct SystemFolderOrigin {
     std::string library;    // the Steam library it is in
     std::string prefix;     // Linux: the Wine prefix whose registry named it
     std::string launcher;   // Linux: the launcher that named that prefix, or "WINEPREFIX"
+    std::string game;       // Lutris: the game's name; Bottles: the bottle's
 
     // What was searched, also when nothing was found.
     std::string winePrefix; // Linux: the one prefix $WINEPREFIX names, else ""
     std::vector<platform::LauncherPrefixes> prefixesSearched; // Linux without $WINEPREFIX
     std::size_t steamLibraries = 0;
-    std::vector<std::string> folders; // the program's folder (Windows), the native game's (Linux)
+    std::size_t launcherRecords = 0;         // Linux: the launchers' records of games looked at
+    std::vector<std::string> folders;        // the program's folder (Windows), the native game's (Linux)
+    std::vector<std::string> defaultFolders; // Windows: the installers' default folders looked in
 };
 
 // The place the last GetSystemPath took its answer from; reads nothing again but the folder's mapping.

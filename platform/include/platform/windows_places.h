@@ -20,4 +20,8 @@ std::optional<std::string> ReadRegistryString(RegistryHive hive, RegistryViews v
 // The folder this program was started from, without a trailing backslash; "" when Windows cannot say.
 std::string ProgramFolder();
 
+// The folder an environment variable such as SystemDrive names, without a trailing backslash; "" when it is
+// unset or empty.
+std::string EnvironmentFolder(const char* name);
+
 } // namespace platform

@@ -53,4 +53,19 @@ struct UserFolders {
 };
 UserFolders UserFoldersOfProcess();
 
+// A game a launcher recorded itself, whether or not any registry knows it.
+enum class RecordKind { HeroicGog, HeroicAddedGame, Lutris, Bottles };
+
+struct LauncherRecord {
+    RecordKind kind = RecordKind::HeroicGog;
+    std::string name;         // Lutris: the game's name; Bottles: the bottle's; "" otherwise
+    std::string systemFolder; // the folder on this computer that would be the game's System
+    std::string prefix;       // the game's Wine prefix where the launcher names one, else ""
+};
+
+// The records of Heroic's GOG installs and added games, Lutris' games and the programs added to bottles, in
+// that order, from the launchers the last prefix search found (none when $WINEPREFIX named the prefix). A
+// record that is missing, not well formed or names no absolute folder is passed over; never throws.
+std::vector<LauncherRecord> LauncherRecordsLastSearched();
+
 } // namespace platform

@@ -124,15 +124,20 @@ public:
         return true;
     }
 
-    // Every folder of `parent` that is a prefix.
-    void OfferEach(const std::string& parent, Launcher launcher) {
+    // Every folder of `parent` that is a prefix; `taken` gets each of them.
+    void OfferEach(const std::string& parent, Launcher launcher, std::vector<std::string>* taken = nullptr) {
         for (const std::string& name : FolderEntries(parent)) {
             if (Full()) {
                 return;
             }
-            Offer(Join(parent, name), launcher);
+            std::string folder = Join(parent, name);
+            if (Offer(folder, launcher) && taken != nullptr) {
+                taken->push_back(std::move(folder));
+            }
         }
     }
+
+    SeenRecords& Seen() { return search_.seen; }
 
     // `folder` itself, or else its pfx/ (Proton's layout).
     void OfferOrPfx(const std::string& folder, Launcher launcher) {
@@ -201,8 +206,12 @@ std::string PrefixAboveProgram(const std::string& exe) {
 void FindLutris(const HomeEnvironment& env, const std::string& data, const std::string& config,
                 Collector& found) {
     const std::string flatpak = env.home + "/.var/app/net.lutris.Lutris";
-    for (const std::string& games : {data + "/lutris/games", config + "/lutris/games",
-                                     flatpak + "/data/lutris/games", flatpak + "/config/lutris/games"}) {
+    const std::string library = data + "/lutris/pga.db";
+    const std::string flatpakLibrary = flatpak + "/data/lutris/pga.db";
+    for (const auto& [games, gamesLibrary] :
+         {std::pair{data + "/lutris/games", library}, std::pair{config + "/lutris/games", library},
+          std::pair{flatpak + "/data/lutris/games", flatpakLibrary},
+          std::pair{flatpak + "/config/lutris/games", flatpakLibrary}}) {
         for (const std::string& name : FolderEntries(games)) {
             if (found.Full()) {
                 return;
@@ -210,22 +219,24 @@ void FindLutris(const HomeEnvironment& env, const std::string& data, const std::
             if (!HasSuffix(name, ".yml") && !HasSuffix(name, ".yaml")) {
                 continue;
             }
+            const YAML::Node document = LoadYamlMap(Join(games, name));
             const YAML::Node game = [&] {
                 try {
-                    const YAML::Node document = LoadYamlMap(Join(games, name));
                     return document.IsDefined() ? document["game"] : YAML::Node(YAML::NodeType::Undefined);
                 } catch (const YAML::Exception&) {
                     return YAML::Node(YAML::NodeType::Undefined);
                 }
             }();
-            const std::string prefix = ExpandHome(ScalarAt(game, "prefix"), env.home);
-            if (!prefix.empty()) {
-                found.Offer(prefix, Launcher::Lutris);
-                continue;
-            }
-            const std::string exe = ExpandHome(ScalarAt(game, "exe"), env.home);
-            if (!exe.empty()) {
-                found.Offer(PrefixAboveProgram(exe), Launcher::Lutris);
+            const std::string givenPrefix = ExpandHome(ScalarAt(game, "prefix"), env.home);
+            const std::string givenExe = ScalarAt(game, "exe");
+            const std::string exe = ExpandHome(givenExe, env.home);
+            const std::string prefix =
+                givenPrefix.empty() && !exe.empty() ? PrefixAboveProgram(exe) : givenPrefix;
+            found.Offer(prefix, Launcher::Lutris);
+            if (!givenExe.empty()) {
+                found.Seen().lutrisGames.push_back({name.substr(0, name.rfind('.')),
+                                                    ScalarAt(document, "name"), gamesLibrary,
+                                                    exe.empty() ? givenExe : exe, prefix});
             }
         }
     }
@@ -279,7 +290,9 @@ void FindHeroic(const HomeEnvironment& env, const std::string& config, Collector
                         folder += "/pfx";
                     }
                 }
-                found.Offer(folder, Launcher::Heroic);
+                if (found.Offer(folder, Launcher::Heroic)) {
+                    found.Seen().heroicPrefixes.emplace_back(appName, folder);
+                }
             }
         }
     }
@@ -295,11 +308,11 @@ void FindHeroic(const HomeEnvironment& env, const std::string& config, Collector
 void FindBottles(const HomeEnvironment& env, const std::string& data, Collector& found) {
     for (const std::string& bottles :
          {data + "/bottles", env.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
-        found.OfferEach(bottles + "/bottles", Launcher::Bottles);
+        found.OfferEach(bottles + "/bottles", Launcher::Bottles, &found.Seen().bottles);
         const std::string custom =
             ExpandHome(ScalarAt(LoadYamlMap(bottles + "/data.yml"), "custom_bottles_path"), env.home);
         if (!custom.empty() && IsFolder(custom)) {
-            found.OfferEach(custom, Launcher::Bottles);
+            found.OfferEach(custom, Launcher::Bottles, &found.Seen().bottles);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Where players keep Wine prefixes on Linux: ~/.wine and the prefixes that the game launchers (Lutris,
@@ -36,11 +37,28 @@ struct PrefixCandidate {
     timespec modified{}; // when its system.reg was last written
 };
 
+// A Lutris game's file as the prefix search read it, for its record of the game's program.
+struct LutrisGameFile {
+    std::string configPath; // the file's name without .yml, as pga.db's configpath names it
+    std::string name;       // the game's name the file gives, or ""
+    std::string library;    // the pga.db of the Lutris that keeps the file
+    std::string exe;        // game: exe, "~" expanded; may be relative
+    std::string prefix;     // game: prefix, when absolute
+};
+
+// What the search read on the way that the launchers' own records of the game need too.
+struct SeenRecords {
+    std::vector<LutrisGameFile> lutrisGames;
+    std::vector<std::string> bottles;                                // each bottle holding a system.reg
+    std::vector<std::pair<std::string, std::string>> heroicPrefixes; // app name, the game's prefix
+};
+
 struct PrefixSearch {
     // Each prefix once (the first launcher that names it keeps it), in the order searched.
     std::vector<PrefixCandidate> candidates;
     // How many of them each launcher gave, by Launcher.
     std::array<std::size_t, kLauncherCount> perLauncher{};
+    SeenRecords seen;
 };
 
 // What bounds the search: launchers' files larger than this are skipped, a folder gives at most this many
