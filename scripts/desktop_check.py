@@ -105,15 +105,22 @@ class Desktop:
         if (width, height) != CLIENT:
             raise Failure(f"after {after} the client area is {width}x{height}, not 398x169")
 
-    def check_centred(self, when):
-        """The frame, title bar included, must sit within a pixel of the middle of the screen."""
+    def frame(self):
+        """The frame's extents, its place and size, and whether it sits within a pixel of the screen's middle."""
         (left, right, top, bottom), (x, y, width, height) = self.measure()
         frame_x, frame_y = x - left, y - top
         frame_w, frame_h = width + left + right, height + top + bottom
         screen_w, screen_h = self.size
+        centred = abs(2 * frame_x + frame_w - screen_w) <= 2 and abs(2 * frame_y + frame_h - screen_h) <= 2
+        return (left, right, top, bottom), (frame_x, frame_y, frame_w, frame_h), centred
+
+    def check_centred(self, when):
+        """The frame, title bar included, must sit within a pixel of the middle of the screen."""
+        (left, right, top, bottom), (frame_x, frame_y, frame_w, frame_h), centred = self.frame()
+        screen_w, screen_h = self.size
         print(f"{self.label} {when}: frame {frame_w}x{frame_h} at {frame_x},{frame_y} (extents {left},{right},"
               f"{top},{bottom}); centred is {(screen_w - frame_w) // 2},{(screen_h - frame_h) // 2}")
-        if abs(2 * frame_x + frame_w - screen_w) > 2 or abs(2 * frame_y + frame_h - screen_h) > 2:
+        if not centred:
             raise Failure(f"the frame is not centred {when}")
 
     def events_of(self, window):
@@ -262,6 +269,8 @@ class Desktop:
         self.wait_for("the window to come back", lambda: self.wm_state() == "Normal")
         self.wait_for("the focus on the restored window", lambda: self.is_active(self.main))
         self.client_is_fixed("restoring")
+        # openbox animates a restore: on a busy machine the frame is still on its way back when the focus is.
+        self.wait_for("the restored frame to come back to the middle", lambda: self.frame()[2], seconds=5)
         self.check_centred("after minimise and restore")
         print(f"{self.label}: minimised (WM_STATE Iconic) and restored; resize and maximise refused")
 
