@@ -93,7 +93,7 @@ const ChoiceRow kChoiceRows[] = {
     {"GreekScript", {"el_GR"}, "el", "Αντι&γραφή"},
     // As gettext: pt_PT falls back to pt, which has no catalogue of its own.
     {"OtherCountryWithoutCatalogueIsEnglish", {"pt_PT"}, "", "&Copy"},
-    {"UnknownPassedOver", {"sv_SE", "ru_RU"}, "ru", "&Копировать"},
+    {"UnknownPassedOver", {"sv_SE", "ru_RU"}, "ru", "&Создать"},
     {"EnglishFirstWins", {"en_GB", "de_DE"}, "", "&Copy"},
 };
 
