@@ -208,7 +208,7 @@ int WindowTest::Selection() const {
     return static_cast<int>(SendMessageA(window->cmbINIFiles, CB_GETCURSEL, 0, 0));
 }
 
-COLORREF WindowTest::BackgroundOf(HWND control) const {
+std::vector<COLORREF> Painted(HWND control) {
     RECT area{};
     GetClientRect(control, &area);
     const main_window::win32::TWindowDC screen(nullptr);
@@ -217,9 +217,24 @@ COLORREF WindowTest::BackgroundOf(HWND control) const {
         CreateCompatibleBitmap(screen.Get(), area.right, area.bottom), &DeleteObject);
     HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
     PrintWindow(control, memory.get(), PW_CLIENTONLY);
-    const COLORREF colour = GetPixel(memory.get(), area.right - 3, area.bottom / 2);
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < area.right; ++x) {
+        for (int y = 0; y < area.bottom; ++y) {
+            pixels.push_back(GetPixel(memory.get(), x, y));
+        }
+    }
     SelectObject(memory.get(), previous);
-    return colour;
+    return pixels;
+}
+
+COLORREF WindowTest::BackgroundOf(HWND control) const {
+    RECT area{};
+    GetClientRect(control, &area);
+    // Near the right edge, clear of the text, half way down.
+    const std::vector<COLORREF> pixels = Painted(control);
+    const auto column = static_cast<std::size_t>(area.right - 3);
+    const auto height = static_cast<std::size_t>(area.bottom);
+    return pixels[column * height + height / 2];
 }
 
 } // namespace win32_window_test

@@ -26,6 +26,9 @@ std::string Text(HWND window);
 // The window's text read through the wide API, as UTF-8, whatever the ANSI code page.
 std::string WideText(HWND window);
 
+// The control's inside as it paints itself: its pixels column by column, each column top to bottom.
+std::vector<COLORREF> Painted(HWND control);
+
 // Waits for `done`, handling this thread's messages meanwhile; false after `milliseconds`.
 bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 5000);
 

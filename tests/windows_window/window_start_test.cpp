@@ -1,11 +1,9 @@
 #include "main_window/win32/ErrorDisplay.h"
-#include "main_window/win32/WindowDC.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -190,26 +188,6 @@ TEST_F(WindowTest, ThePathPanelsTooltipSaysWhereTheProgramLookedWhenNothingHolds
 
 namespace {
 
-// The panel's inside as it is painted.
-std::vector<COLORREF> Painted(HWND control) {
-    RECT area{};
-    GetClientRect(control, &area);
-    const main_window::win32::TWindowDC screen(nullptr);
-    const std::unique_ptr<HDC__, decltype(&DeleteDC)> memory(CreateCompatibleDC(screen.Get()), &DeleteDC);
-    const std::unique_ptr<HBITMAP__, decltype(&DeleteObject)> bitmap(
-        CreateCompatibleBitmap(screen.Get(), area.right, area.bottom), &DeleteObject);
-    HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
-    PrintWindow(control, memory.get(), PW_CLIENTONLY);
-    std::vector<COLORREF> pixels;
-    for (int x = 0; x < area.right; ++x) {
-        for (int y = 0; y < area.bottom; ++y) {
-            pixels.push_back(GetPixel(memory.get(), x, y));
-        }
-    }
-    SelectObject(memory.get(), previous);
-    return pixels;
-}
-
 struct PathRow {
     const char* name;
     std::string folder; // below the temporary game folder
@@ -235,9 +213,9 @@ TEST_P(PathPanel, ShowsTheStartAndTheLastFoldersAndTheTooltipHasItWhole) {
     EXPECT_EQ(PathTip(*window).starts_with(path + "\n"), !row.fits);
 
     // Without the path ellipsis the panel would draw the same where the path fits, and cut it where not.
-    const std::vector<COLORREF> shown = Painted(window->pnlUTPath);
+    const std::vector<COLORREF> shown = win32_window_test::Painted(window->pnlUTPath);
     SetWindowLongPtrA(window->pnlUTPath, GWL_STYLE, style & ~SS_ELLIPSISMASK);
-    const std::vector<COLORREF> cut = Painted(window->pnlUTPath);
+    const std::vector<COLORREF> cut = win32_window_test::Painted(window->pnlUTPath);
     EXPECT_EQ(shown == cut, row.fits);
 }
 
