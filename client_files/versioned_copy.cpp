@@ -197,10 +197,10 @@ std::string RewriteTextInPlace(std::string text, std::string_view versionText) {
     return text;
 }
 
-bool CopyClientFile(const std::string& sourcePath, const std::string& targetPath,
-                    const std::string& versionText) {
-    const std::string text = RewriteTextInPlace(platform::ReadFileContents(sourcePath), versionText);
-    platform::ReplaceFileContents(targetPath, text);
+bool CopyClientFile(const platform::FileSpace& files, const std::string& sourcePath,
+                    const std::string& targetPath, const std::string& versionText) {
+    const std::string text = RewriteTextInPlace(platform::ReadFileContents(files, sourcePath), versionText);
+    platform::ReplaceFileContents(files, targetPath, text);
     return true;
 }
 

@@ -15,7 +15,7 @@ void BM_ListClientFiles(benchmark::State& state) {
     });
     bench_data::UsePrefix(prefix);
     for (auto _ : state) {
-        auto names = client_files::ListClientFiles("C:\\UT\\System");
+        auto names = client_files::ListClientFiles({prefix.string()}, "C:\\UT\\System");
         if (names.size() != count) {
             state.SkipWithError("the listing missed files");
             break;

@@ -47,7 +47,8 @@ void BM_CopyClientFile(benchmark::State& state) {
     });
     bench_data::UsePrefix(prefix);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(client_files::CopyClientFile("C:\\UT\\System\\KorboClient222.ini",
+        benchmark::DoNotOptimize(client_files::CopyClientFile({prefix.string()},
+                                                              "C:\\UT\\System\\KorboClient222.ini",
                                                               "C:\\UT\\System\\KorboClient223.ini", "223"));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));

@@ -3,7 +3,17 @@
 #include "client_files/versioned_copy.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+
+namespace {
+
+// The current Wine prefix, as the tools' paths name it.
+platform::FileSpace CurrentSpace() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return {prefix != nullptr ? prefix : ""};
+}
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -11,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        client_files::CopyClientFile(argv[1], argv[2], argv[3]);
+        client_files::CopyClientFile(CurrentSpace(), argv[1], argv[2], argv[3]);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

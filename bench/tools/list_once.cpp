@@ -3,8 +3,18 @@
 #include "client_files/catalogue.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
+
+namespace {
+
+// The current Wine prefix, as the tools' paths name it.
+platform::FileSpace CurrentSpace() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return {prefix != nullptr ? prefix : ""};
+}
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,7 +23,7 @@ int main(int argc, char** argv) {
     }
     try {
         std::string out;
-        for (const std::string& name : client_files::ListClientFiles(argv[1])) {
+        for (const std::string& name : client_files::ListClientFiles(CurrentSpace(), argv[1])) {
             out += name;
             out += '\n';
         }

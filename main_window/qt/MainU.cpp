@@ -1,6 +1,7 @@
 #include "main_window/qt/MainU.h"
 
 #include "main_window/qt/ErrorDisplay.h"
+#include "main_window/qt/ReadableText.h"
 #include "main_window/rules/Captions.h"
 
 #include <QFont>
@@ -130,11 +131,12 @@ void TfrmMain::SetApplicationTitle(const std::string& title) {
 }
 
 void TfrmMain::SetUTPathCaption(const std::string& caption, const std::string& tip) {
-    const QString path = FromAnsi(caption);
+    const QString path = ReadableText(caption);
     pnlUTPath->setText(path);
     // Where the panel shows only part of the path, the tooltip gives it whole.
-    pnlUTPath->setToolTip(pnlUTPath->fits(path) ? FromAnsi(tip)
-                                                : path.trimmed() + QLatin1Char('\n') + FromAnsi(tip));
+    pnlUTPath->setToolTip(pnlUTPath->fits(path)
+                              ? ReadableText(tip, true)
+                              : path.trimmed() + QLatin1Char('\n') + ReadableText(tip, true));
 }
 
 std::string TfrmMain::VersionText() const {
@@ -156,19 +158,15 @@ void TfrmMain::ClearFiles() {
 }
 
 void TfrmMain::AddFile(const std::string& name) {
-    cmbINIFiles->addItem(FromAnsi(name));
+    cmbINIFiles->addItem(ReadableText(name));
 }
 
 void TfrmMain::SelectFirstFile() {
     cmbINIFiles->setCurrentIndex(0);
 }
 
-bool TfrmMain::FileSelected() const {
-    return cmbINIFiles->currentIndex() >= 0;
-}
-
-std::string TfrmMain::SelectedFile() const {
-    return ToAnsi(cmbINIFiles->currentText());
+int TfrmMain::SelectedIndex() const {
+    return cmbINIFiles->currentIndex();
 }
 
 void TfrmMain::SetEnabled(main_window::TSwitchable control, bool enabled) {
@@ -191,7 +189,7 @@ void TfrmMain::SetEnabled(main_window::TSwitchable control, bool enabled) {
 
 // The modal question box: only Yes is consent; No, Esc and closing the box decline.
 bool TfrmMain::Confirm(const std::string& message) {
-    QMessageBox box(QMessageBox::Question, Text(main_window::captions::kConfirm), FromAnsi(message),
+    QMessageBox box(QMessageBox::Question, Text(main_window::captions::kConfirm), ReadableText(message, true),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(Text(main_window::captions::kYes));

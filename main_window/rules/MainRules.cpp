@@ -1,25 +1,23 @@
 #include "main_window/rules/MainRules.h"
 
 #include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
-#include "client_files/system_folder_origin.h"
 #include "client_files/versioned_copy.h"
+#include "main_window/rules/SearchNotes.h"
 #include "main_window/rules/SystemPathTip.h"
 #include "main_window/rules/Texts.h"
-
-#include <vector>
 
 namespace main_window {
 
 void TMainRules::Create() {
     edtVersionChange();
     controls_.SetApplicationTitle(controls_.Caption());
-    std::string path = client_files::GetSystemPath();
+    game_ = game_search::FindGame();
+    std::string path = game_.systemPath;
     if (path.empty()) {
         /* TRANSLATORS: Shown in the System folder panel when the game was not found. */
         path = Tr("Cannot read UT path from Registry!");
     }
-    controls_.SetUTPathCaption(" " + path, SystemPathTip(client_files::LastSystemFolderOrigin()));
+    controls_.SetUTPathCaption(" " + path, WithSearchNotes(SystemPathTip(game_.origin), game_.origin));
     RefreshFileList();
 }
 
@@ -30,17 +28,15 @@ void TMainRules::edtVersionChange() {
 }
 
 void TMainRules::btnCopyClick() {
-    const std::string name = controls_.SelectedFile();
-    const std::string source = client_files::ClientFilePath(client_files::GetSystemPath(), name);
-    const std::string target =
-        client_files::ClientFilePath(client_files::GetSystemPath(), GetTargetFileName());
+    const std::string source = client_files::ClientFilePath(game_.systemPath, SelectedFile());
+    const std::string target = client_files::ClientFilePath(game_.systemPath, GetTargetFileName());
     bool proceed = true;
-    if (client_files::ClientFileExists(target)) {
+    if (client_files::ClientFileExists(game_.files, target)) {
         /* TRANSLATORS: %s is the client file's name, such as KorboClient223.ini. */
         proceed = controls_.Confirm(
             Inserted(Tr("%s already exists.\n\nOverwrite this file?"), GetTargetFileName()));
     }
-    if (proceed && client_files::CopyClientFile(source, target, controls_.VersionText())) {
+    if (proceed && client_files::CopyClientFile(game_.files, source, target, controls_.VersionText())) {
         /* TRANSLATORS: In the result panel after a copy; %s is the new file's name, with a space before it.
          */
         controls_.SetResult(Inserted(Tr("%s created"), controls_.ResultCaption()), TResultLook::Created);
@@ -49,25 +45,25 @@ void TMainRules::btnCopyClick() {
 }
 
 void TMainRules::btnDeleteClick() {
-    const std::string name = controls_.SelectedFile();
-    const std::string path = client_files::ClientFilePath(client_files::GetSystemPath(), name);
+    const std::string path = client_files::ClientFilePath(game_.systemPath, SelectedFile());
     /* TRANSLATORS: %s is the full path of the client file to remove. */
     if (controls_.Confirm(Inserted(Tr("%s\n\nRemove this Korbo Client INI File?"), path)) &&
-        client_files::RemoveClientFile(path)) {
+        client_files::RemoveClientFile(game_.files, path)) {
         RefreshFileList();
     }
 }
 
 void TMainRules::RefreshFileList() {
     try {
-        const std::string path = client_files::GetSystemPath();
-        if (!path.empty()) {
-            const std::vector<std::string> names = client_files::ListClientFiles(path);
+        if (!game_.systemPath.empty()) {
+            std::vector<std::string> names = client_files::ListClientFiles(game_.files, game_.systemPath);
             controls_.ClearFiles();
-            for (const std::string& name : names) {
+            names_.clear();
+            for (std::string& name : names) {
                 controls_.AddFile(name);
+                names_.push_back(std::move(name));
             }
-            if (!names.empty()) {
+            if (!names_.empty()) {
                 controls_.SelectFirstFile();
             }
         }
@@ -80,8 +76,8 @@ void TMainRules::RefreshFileList() {
 }
 
 void TMainRules::UpdateControlStates() {
-    controls_.SetEnabled(TSwitchable::cmbINIFiles, !client_files::GetSystemPath().empty());
-    const bool selected = controls_.FileSelected();
+    controls_.SetEnabled(TSwitchable::cmbINIFiles, !game_.systemPath.empty());
+    const bool selected = FileSelected();
     controls_.SetEnabled(TSwitchable::btnDelete, selected);
     controls_.SetEnabled(TSwitchable::edtVersion, selected);
     controls_.SetEnabled(TSwitchable::btnCopy, selected);
@@ -89,6 +85,15 @@ void TMainRules::UpdateControlStates() {
 
 std::string TMainRules::GetTargetFileName() const {
     return client_files::GetTargetFileName(controls_.VersionText());
+}
+
+bool TMainRules::FileSelected() const {
+    const int index = controls_.SelectedIndex();
+    return index >= 0 && static_cast<std::size_t>(index) < names_.size();
+}
+
+std::string TMainRules::SelectedFile() const {
+    return FileSelected() ? names_[static_cast<std::size_t>(controls_.SelectedIndex())] : std::string();
 }
 
 } // namespace main_window

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "game_search/game_search.h"
+
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // The window's rules, written once for every window toolkit: the creation steps, the file list, which
 // controls are enabled, the result display, and Copy and Remove with their questions. A window keeps
@@ -36,12 +40,13 @@ public:
     virtual std::string ResultCaption() const = 0;
     virtual void SetResult(const std::string& caption, TResultLook look) = 0;
 
-    // cmbINIFiles: emptied leaves no entry selected; SelectFirstFile is only asked of a list with entries.
+    // cmbINIFiles shows the names; the rules keep them, so that a command acts on the file an entry stands
+    // for whatever its bytes. Emptied leaves no entry selected; SelectFirstFile is only asked of a list with
+    // entries. SelectedIndex is -1 when none is selected.
     virtual void ClearFiles() = 0;
     virtual void AddFile(const std::string& name) = 0;
     virtual void SelectFirstFile() = 0;
-    virtual bool FileSelected() const = 0;
-    virtual std::string SelectedFile() const = 0;
+    virtual int SelectedIndex() const = 0;
 
     virtual void SetEnabled(TSwitchable control, bool enabled) = 0;
 
@@ -49,9 +54,9 @@ public:
     virtual bool Confirm(const std::string& message) = 0;
 };
 
-// The behaviour of the main window over its controls. Keeps no state besides them: every step asks the
-// registry for the System folder afresh. Failures of the file work and the registry escape as the
-// platform's exceptions, for the window to show.
+// The behaviour of the main window over its controls. The game is searched for once, at creation, and every
+// command acts on the folder found then, through the same Wine prefix, for the whole run. Failures of the
+// file work and the registry escape as the platform's exceptions, for the window to show.
 class TMainRules {
 public:
     explicit TMainRules(TMainControls& controls) : controls_(controls) {}
@@ -70,8 +75,16 @@ public:
     void UpdateControlStates();
     std::string GetTargetFileName() const;
 
+    // The System folder the window shows and acts on; "" before Create and when no place holds the game.
+    const std::string& SystemPath() const { return game_.systemPath; }
+
 private:
+    bool FileSelected() const;
+    std::string SelectedFile() const;
+
     TMainControls& controls_;
+    game_search::GameFolder game_;
+    std::vector<std::string> names_; // the entries of cmbINIFiles, as the folder names them
 };
 
 } // namespace main_window

@@ -6,15 +6,17 @@ namespace main_window {
 
 namespace {
 
-using client_files::SystemFolderOrigin;
-using client_files::SystemFolderSource;
+using game_search::SystemFolderOrigin;
+using game_search::SystemFolderSource;
 
 #ifndef _WIN32
 constexpr char kChoose[] = "WINEPREFIX=/path/to/prefix korbo-ini-copier";
 
 std::string PrefixCount(const platform::LauncherPrefixes& launcher) {
     // Plain Wine's one place is better known by its folder than as a launcher.
-    const std::string name = launcher.launcher == "Wine" ? "~/.wine" : launcher.launcher;
+    const std::string name = launcher.launcher == platform::Launcher::Wine
+                                 ? std::string("~/.wine")
+                                 : std::string(platform::LauncherName(launcher.launcher));
     const std::size_t count = launcher.prefixes;
     /* TRANSLATORS: How many Wine prefixes a launcher has: one, or %s (a number) of them. */
     return name + ": " + (count == 1 ? Tr("1 prefix") : Inserted(Tr("%s prefixes"), std::to_string(count)));
@@ -92,7 +94,9 @@ std::string FoundTip(const SystemFolderOrigin& origin) {
         /* TRANSLATORS: Follows "Found in: <place>"; %s is the prefix's folder. */
         tip += Inserted(Tr(", of the Wine prefix %s"), origin.prefix);
         /* TRANSLATORS: WINEPREFIX is the variable's name and stays as it is. */
-        tip += origin.launcher == "WINEPREFIX" ? Tr(" (named by WINEPREFIX)") : " (" + origin.launcher + ")";
+        tip += origin.prefixFromWinePrefix
+                   ? Tr(" (named by WINEPREFIX)")
+                   : " (" + std::string(platform::LauncherName(origin.launcher)) + ")";
     }
     return tip;
 }

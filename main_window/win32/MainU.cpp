@@ -312,22 +312,9 @@ void TfrmMain::SelectFirstFile() {
     SendMessageA(cmbINIFiles, CB_SETCURSEL, 0, 0);
 }
 
-bool TfrmMain::FileSelected() const {
-    return SendMessageA(cmbINIFiles, CB_GETCURSEL, 0, 0) != CB_ERR;
-}
-
-std::string TfrmMain::SelectedFile() const {
+int TfrmMain::SelectedIndex() const {
     const LRESULT index = SendMessageA(cmbINIFiles, CB_GETCURSEL, 0, 0);
-    if (index == CB_ERR) {
-        return {};
-    }
-    const auto item = static_cast<WPARAM>(index);
-    std::vector<wchar_t> text(static_cast<std::size_t>(SendMessageW(cmbINIFiles, CB_GETLBTEXTLEN, item, 0)) +
-                              1);
-    const LRESULT length =
-        SendMessageW(cmbINIFiles, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
-    return length == CB_ERR ? std::string()
-                            : main_window::win32::Narrow({text.data(), static_cast<std::size_t>(length)});
+    return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 
 void TfrmMain::SetEnabled(TSwitchable control, bool enabled) {

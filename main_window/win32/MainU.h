@@ -81,8 +81,7 @@ private:
     void ClearFiles() override;
     void AddFile(const std::string& name) override;
     void SelectFirstFile() override;
-    bool FileSelected() const override;
-    std::string SelectedFile() const override;
+    int SelectedIndex() const override;
     void SetEnabled(main_window::TSwitchable control, bool enabled) override;
     bool Confirm(const std::string& message) override;
 

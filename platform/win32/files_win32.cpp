@@ -123,7 +123,8 @@ bool WriteAll(HANDLE file, std::string_view data) {
 
 } // namespace
 
-std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> FindFiles(const FileSpace& /*space*/, const std::string& folder,
+                                   const std::string& pattern) {
     std::vector<std::string> names;
     // An empty folder would search the root of the current drive.
     if (folder.empty()) {
@@ -142,6 +143,15 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
     return names;
 }
 
+// Windows has one file system: a path means the same whichever install it came from.
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder + "\\" + name;
+}
+
+std::string HostPathOf(const FileSpace& /*space*/, const std::string& path) {
+    return path;
+}
+
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     const int result = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
                                       static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
@@ -152,16 +162,21 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     return result - CSTR_EQUAL;
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const FileSpace& /*space*/, const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool RemoveFile(const std::string& path) {
+bool FolderExists(const FileSpace& /*space*/, const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool RemoveFile(const FileSpace& /*space*/, const std::string& path) {
     return DeleteFileA(path.c_str()) != 0;
 }
 
-std::string ReadFileContents(const std::string& path) {
+std::string ReadFileContents(const FileSpace& /*space*/, const std::string& path) {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) {
@@ -256,7 +271,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     return data;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view data) {
+void ReplaceFileContents(const FileSpace& /*space*/, const std::string& path, std::string_view data) {
     const DWORD existing = GetFileAttributesA(path.c_str());
     if (existing != kNoAttributes &&
         (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {

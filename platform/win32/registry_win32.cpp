@@ -3,8 +3,8 @@
 #include "platform/windows_places.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <utility>
 #ifndef NOMINMAX
 #define NOMINMAX // keep std::min and std::max usable under MSVC
 #endif
@@ -54,8 +54,9 @@ HKEY RootOf(RegistryHive hive) {
 
 } // namespace
 
-std::optional<std::string> ReadRegistryString(RegistryHive hive, RegistryViews views,
-                                              const std::string& keyPath, const std::string& valueName) {
+RegistryRead ReadRegistryValue(RegistryHive hive, RegistryViews views, const std::string& keyPath,
+                               const std::string& valueName) {
+    RegistryRead read;
     for (const REGSAM view : {REGSAM{KEY_WOW64_32KEY}, REGSAM{KEY_WOW64_64KEY}}) {
         if (view == KEY_WOW64_64KEY && views == RegistryViews::Only32) {
             break;
@@ -67,7 +68,11 @@ std::optional<std::string> ReadRegistryString(RegistryHive hive, RegistryViews v
         DWORD type = REG_NONE;
         DWORD size = 0;
         if (RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            !IsStringType(type) || size == 0) {
+            size == 0) {
+            continue;
+        }
+        if (!IsStringType(type)) {
+            read.kind = RegistryRead::Kind::WrongType;
             continue;
         }
         // One more byte than asked for, so that a value stored without its NUL still ends.
@@ -79,10 +84,10 @@ std::optional<std::string> ReadRegistryString(RegistryHive hive, RegistryViews v
         }
         data.resize(std::min<std::size_t>(data.find('\0'), size));
         if (!data.empty()) {
-            return data;
+            return {RegistryRead::Kind::String, std::move(data)};
         }
     }
-    return std::nullopt;
+    return read;
 }
 
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {

@@ -1,7 +1,6 @@
 #include "ascii_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/registry_origin.h"
 #include "posix_handles.h"
 #include "small_file.h"
 #include "wildcard.h"
@@ -13,6 +12,7 @@
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <sys/mman.h>
@@ -41,9 +41,12 @@ void AdviseHugePages(char* data, std::size_t size) {
     }
 }
 
-// Every operation maps its Windows path the same way, through the current prefix.
-std::string HostPath(std::string_view windowsPath) {
-    return wine::ToHostPath(windowsPath, wine::PrefixPath());
+// Every operation maps its path the same way: a drive letter through the space's prefix only.
+std::string HostPath(const FileSpace& space, std::string_view path) {
+    if (space.winePrefix.empty() && !path.starts_with('/')) {
+        return {};
+    }
+    return wine::ToHostPath(path, space.winePrefix);
 }
 
 // Wine shows a file without any write bit as read-only, whoever runs the program.
@@ -146,13 +149,20 @@ std::string FollowLinks(std::string path) {
 
 } // namespace
 
-std::string HostPathOf(const std::string& windowsPath) {
-    return HostPath(windowsPath);
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    // A folder of this computer's own (Steam's files, the native game) is no Windows path: its files are
+    // named the way the system names them.
+    return folder + (folder.starts_with('/') ? "/" : "\\") + name;
 }
 
-std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+std::string HostPathOf(const FileSpace& space, const std::string& path) {
+    return HostPath(space, path);
+}
+
+std::vector<std::string> FindFiles(const FileSpace& space, const std::string& folder,
+                                   const std::string& pattern) {
     std::vector<std::string> names;
-    const std::string host = HostPath(folder);
+    const std::string host = HostPath(space, folder);
     if (host.empty()) {
         return names;
     }
@@ -167,6 +177,12 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
         }
     }
     return names;
+}
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error || !program.is_absolute() ? std::string() : program.parent_path().string();
 }
 
 // Folding to lower case puts '_' and the other punctuation between 'Z' and 'a' before the letters, as Windows
@@ -186,14 +202,20 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool FileExists(const std::string& path) {
-    const std::string host = HostPath(path);
+bool FileExists(const FileSpace& space, const std::string& path) {
+    const std::string host = HostPath(space, path);
     struct stat info {};
     return !host.empty() && stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RemoveFile(const std::string& path) {
-    const std::string host = HostPath(path);
+bool FolderExists(const FileSpace& space, const std::string& path) {
+    const std::string host = HostPath(space, path);
+    struct stat info {};
+    return !host.empty() && stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveFile(const FileSpace& space, const std::string& path) {
+    const std::string host = HostPath(space, path);
     struct stat info {};
     // The checks look at what a link points to, as Wine opens it; the link itself is what goes.
     if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || IsReadOnly(info.st_mode)) {
@@ -202,9 +224,9 @@ bool RemoveFile(const std::string& path) {
     return unlink(host.c_str()) == 0;
 }
 
-std::string ReadFileContents(const std::string& path) {
+std::string ReadFileContents(const FileSpace& space, const std::string& path) {
     const auto cannotOpen = [&path] { return EFOpenError("Cannot open file " + path); };
-    const std::string host = HostPath(path);
+    const std::string host = HostPath(space, path);
     if (host.empty()) {
         throw cannotOpen();
     }
@@ -242,13 +264,13 @@ std::string ReadFileContents(const std::string& path) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
-    const std::string host = HostPath(path);
+    const std::string host = HostPath(FileSpace{}, path);
     return host.empty() ? std::nullopt : wine::ReadSmallHostFile(host, maxBytes);
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view data) {
+void ReplaceFileContents(const FileSpace& space, const std::string& path, std::string_view data) {
     const auto cannotCreate = [&path] { return EFCreateError("Cannot create file " + path); };
-    const std::string host = HostPath(path);
+    const std::string host = HostPath(space, path);
     const std::string target = host.empty() ? std::string() : FollowLinks(host);
     if (target.empty()) {
         throw cannotCreate();

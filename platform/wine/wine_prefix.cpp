@@ -1,29 +1,17 @@
 #include "wine_prefix.h"
 
 #include "ascii_case.h"
-#include "launchers/prefix_choice.h"
 #include "posix_handles.h"
 
-#include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform::wine {
 
 namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
@@ -95,22 +83,6 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
 }
 
 } // namespace
-
-std::string PrefixPath() {
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
-        return WithoutTrailingSlashes(prefix);
-    }
-    if (const PrefixChoice& last = LastPrefixChoice(); last.holdsValue) {
-        return last.prefix;
-    }
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-        home = env;
-    } else if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        home = entry->pw_dir;
-    }
-    return WithoutTrailingSlashes(home) + "/.wine";
-}
 
 std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) {
     // A path ends at its first NUL, as for the Windows file functions. Past it, a component such as "..\0x"

@@ -6,10 +6,6 @@
 // Where the Wine prefix is and how a Windows path maps into it, as Wine itself decides.
 namespace platform::wine {
 
-// $WINEPREFIX when set; otherwise the prefix that the last registry read found the value in; otherwise
-// $HOME/.wine (the passwd home when HOME is unset). Without a trailing slash.
-std::string PrefixPath();
-
 // Maps a Windows path to the host file system of `prefix`, as Wine does: the drive letter through
 // <prefix>/dosdevices/<letter>:, backslashes to slashes, "." and ".." resolved the Windows way (".."
 // never climbs above the drive's root), each component matched ignoring case when the exact name is

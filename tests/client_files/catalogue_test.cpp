@@ -31,7 +31,7 @@ TEST_P(ListClientFilesTest, ListsMatchingEntriesGreatestFirst) {
     for (const auto& folder : GetParam().folders) {
         fs::create_directory(system_ / folder);
     }
-    EXPECT_EQ(ListClientFiles("C:\\UT\\System"), GetParam().expected);
+    EXPECT_EQ(ListClientFiles(prefix_.Space(), "C:\\UT\\System"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,8 +59,8 @@ TEST(ListClientFilesEdgeTest, NoSystemPathOrMissingFolderGivesEmptyList) {
     test_support::TempPrefix prefix;
     // A file at the drive root must not be found through an empty path.
     test_support::WriteBytes(prefix.DriveC() / "KorboClient222.ini", "");
-    EXPECT_TRUE(ListClientFiles("").empty());
-    EXPECT_TRUE(ListClientFiles("C:\\NoSuchGame\\System").empty());
+    EXPECT_TRUE(ListClientFiles(prefix.Space(), "").empty());
+    EXPECT_TRUE(ListClientFiles(prefix.Space(), "C:\\NoSuchGame\\System").empty());
 }
 
 TEST(CatalogueNamesTest, BuildsNamesAndPathsWithoutNormalising) {
@@ -76,11 +76,11 @@ TEST(RemoveClientFileTest, DeletesWritableFileAndRefusesReadOnlyOne) {
     test_support::WriteBytes(system / "KorboClient223.ini", "b");
     fs::permissions(system / "KorboClient223.ini", fs::perms::owner_read | fs::perms::group_read);
 
-    EXPECT_TRUE(client_files::RemoveClientFile("C:\\UT\\System\\KorboClient222.ini"));
+    EXPECT_TRUE(client_files::RemoveClientFile(prefix.Space(), "C:\\UT\\System\\KorboClient222.ini"));
     EXPECT_FALSE(fs::exists(system / "KorboClient222.ini"));
-    EXPECT_FALSE(client_files::RemoveClientFile("C:\\UT\\System\\KorboClient223.ini"));
+    EXPECT_FALSE(client_files::RemoveClientFile(prefix.Space(), "C:\\UT\\System\\KorboClient223.ini"));
     EXPECT_TRUE(fs::exists(system / "KorboClient223.ini"));
-    EXPECT_FALSE(client_files::RemoveClientFile("C:\\UT\\System\\KorboClient222.ini"));
+    EXPECT_FALSE(client_files::RemoveClientFile(prefix.Space(), "C:\\UT\\System\\KorboClient222.ini"));
 }
 
 } // namespace

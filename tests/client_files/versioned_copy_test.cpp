@@ -95,7 +95,8 @@ class CopyTextTest : public CopyClientFileTest, public testing::WithParamInterfa
 
 TEST_P(CopyTextTest, WritesRewrittenLinesWithCrLf) {
     test_support::WriteBytes(Host("KorboClient222.ini"), GetParam().source);
-    EXPECT_TRUE(CopyClientFile(WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223"));
+    EXPECT_TRUE(
+        CopyClientFile(prefix_.Space(), WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223"));
     EXPECT_EQ(test_support::ReadBytes(Host("KorboClient223.ini")), GetParam().target);
     EXPECT_EQ(test_support::ReadBytes(Host("KorboClient222.ini")), GetParam().source);
 }
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CopyClientFileTest, CopyOntoItselfRewritesInPlace) {
     test_support::WriteBytes(Host("KorboClient222.ini"), "  [KorboClient222.A]\nx=[KorboClient222.B]\n");
-    EXPECT_TRUE(CopyClientFile(WinPath("KorboClient222.ini"), WinPath("KorboClient222.ini"), "222"));
+    EXPECT_TRUE(
+        CopyClientFile(prefix_.Space(), WinPath("KorboClient222.ini"), WinPath("KorboClient222.ini"), "222"));
     EXPECT_EQ(test_support::ReadBytes(Host("KorboClient222.ini")),
               "[KorboClient222.A]\r\nx=[KorboClient222.B]\r\n");
 }
@@ -128,13 +130,14 @@ TEST_F(CopyClientFileTest, CopyOntoItselfRewritesInPlace) {
 TEST_F(CopyClientFileTest, ExistingTargetIsReplacedWhole) {
     test_support::WriteBytes(Host("KorboClient222.ini"), "[KorboClient222.A]\n");
     test_support::WriteBytes(Host("KorboClient223.ini"), std::string(10000, 'x'));
-    EXPECT_TRUE(CopyClientFile(WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223"));
+    EXPECT_TRUE(
+        CopyClientFile(prefix_.Space(), WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223"));
     EXPECT_EQ(test_support::ReadBytes(Host("KorboClient223.ini")), "[KorboClient223.A]\r\n");
 }
 
 TEST_F(CopyClientFileTest, MissingSourceRaisesOpenErrorAndCreatesNoTarget) {
     try {
-        CopyClientFile(WinPath("KorboClient221.ini"), WinPath("KorboClient223.ini"), "223");
+        CopyClientFile(prefix_.Space(), WinPath("KorboClient221.ini"), WinPath("KorboClient223.ini"), "223");
         ADD_FAILURE() << "no error raised";
     } catch (const platform::EFOpenError& e) {
         EXPECT_STREQ(e.what(), "Cannot open file C:\\UT\\System\\KorboClient221.ini");
@@ -147,7 +150,7 @@ TEST_F(CopyClientFileTest, ReadOnlyTargetRaisesCreateErrorAndStaysAsItWas) {
     test_support::WriteBytes(Host("KorboClient223.ini"), "old");
     fs::permissions(Host("KorboClient223.ini"), fs::perms::owner_read);
     try {
-        CopyClientFile(WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223");
+        CopyClientFile(prefix_.Space(), WinPath("KorboClient222.ini"), WinPath("KorboClient223.ini"), "223");
         ADD_FAILURE() << "no error raised";
     } catch (const platform::EFCreateError& e) {
         EXPECT_STREQ(e.what(), "Cannot create file C:\\UT\\System\\KorboClient223.ini");

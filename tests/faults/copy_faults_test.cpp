@@ -2,7 +2,6 @@
 // user had is lost (every existing file byte for byte as it was, no temporary file left, no target made).
 #include "child_process.h"
 #include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
 #include "client_files/versioned_copy.h"
 #include "temp_prefix.h"
 
@@ -78,7 +77,10 @@ TEST_P(CopyFaultTableTest, RaisesItsErrorAndLosesNothing) {
     }
 
     const Outcome outcome = faults::RunInChild(
-        [&] { return client_files::CopyClientFile(fault.source, fault.target, "223") ? "true" : "false"; },
+        [&] {
+            return client_files::CopyClientFile(prefix_.Space(), fault.source, fault.target, "223") ? "true"
+                                                                                                    : "false";
+        },
         setup);
 
     if (outcome.kind == Outcome::Kind::Skipped) {

@@ -2,8 +2,8 @@
 // and a target that is a symbolic link. Each row copies KorboClient222.ini (or the file it names) to
 // KorboClient223.ini the way the window does, through the registry and the listing.
 #include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
 #include "client_files/versioned_copy.h"
+#include "game_search/game_search.h"
 #include "temp_prefix.h"
 
 #include <algorithm>
@@ -83,12 +83,13 @@ public:
 
 TEST_P(CopyInputTest, CopiesTheRewrittenText) {
     GetParam().arrange(*this);
-    const std::string systemPath = client_files::GetSystemPath();
-    const std::vector<std::string> listed = client_files::ListClientFiles(systemPath);
+    const game_search::GameFolder game = game_search::FindGame();
+    const std::string& systemPath = game.systemPath;
+    const std::vector<std::string> listed = client_files::ListClientFiles(game.files, systemPath);
     ASSERT_NE(std::find(listed.begin(), listed.end(), GetParam().sourceName), listed.end()) << "not listed";
 
     EXPECT_TRUE(client_files::CopyClientFile(
-        client_files::ClientFilePath(systemPath, GetParam().sourceName),
+        game.files, client_files::ClientFilePath(systemPath, GetParam().sourceName),
         client_files::ClientFilePath(systemPath, client_files::GetTargetFileName("223")), "223"));
     GetParam().check(*this);
 }
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   kOddName,
                   [](CopyInputTest& fixture) {
-                      EXPECT_EQ(client_files::GetSystemPath(),
+                      EXPECT_EQ(game_search::FindGame().systemPath,
                                 "C:\\Games [GOTY]\\Unreal Tournament \xC3\xA9t\xC3\xA9\\System");
                       EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")),
                                 "[KorboClient223.\xE9]\r\nName=\xE9t\xE9\r\n");

@@ -1,7 +1,7 @@
 // The System folder lookup on a system.reg that is missing, unreadable or damaged: "not found" or the right
 // value, never a crash. Each read runs in a child process, so that a crash is reported as one.
 #include "child_process.h"
-#include "client_files/system_folder.h"
+#include "game_search/game_search.h"
 #include "temp_prefix.h"
 
 #include <filesystem>
@@ -86,7 +86,7 @@ TEST_P(RegistryFaultTest, GivesNotFoundOrTheRightValue) {
     if (GetParam().unprivileged) {
         setup.unprivilegedOwnerOf = prefix_.Root();
     }
-    const Outcome outcome = faults::RunInChild([] { return client_files::ReadUTFolder(); }, setup);
+    const Outcome outcome = faults::RunInChild([] { return game_search::ReadUTFolder(); }, setup);
     if (outcome.kind == Outcome::Kind::Skipped) {
         GTEST_SKIP() << outcome.text;
     }

@@ -216,12 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const auto&, const fs::path& s) {
                 SetMode(s / "KorboClient222.ini", fs::perms::owner_read | fs::perms::owner_write);
             },
-            Injected::OrdinaryUser, "Cannot open file C:\\UT\\System\\KorboClient222.ini."},
-        // The System path is asked afresh and comes back empty: the paths are built from it all the same.
-        WindowFault{"RegistryGoneAfterStart",
-                    [](const auto& p, const fs::path&) { fs::remove(p.Root() / "system.reg"); },
-                    [](const auto& p, const fs::path&) { p.SetGameFolder("C:\\UT"); }, Injected::Nothing,
-                    "Cannot open file \\KorboClient222.ini."}),
+            Injected::OrdinaryUser, "Cannot open file C:\\UT\\System\\KorboClient222.ini."}),
     [](const auto& row) { return row.param.name; });
 
 // Found by the asan preset: while a form is torn down, its edit is destroyed with the up-down's filter still

@@ -295,3 +295,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 } // namespace
+
+struct OddNameRow {
+    const char* name;
+    std::string file; // the name's bytes on disk
+    QString shown;    // the list entry
+    QString question; // how the removal question names the file
+};
+
+void PrintTo(const OddNameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class OddName : public WindowWithFiles, public ::testing::WithParamInterface<OddNameRow> {};
+
+// The list shows a name as readably as it can; Copy and Remove act on the file it stands for.
+TEST_P(OddName, IsShownReadablyAndCopiedAndRemovedAsItIs) {
+    const OddNameRow& row = GetParam();
+    AddFile(row.file, "[KorboClient222.Odd]\n");
+    Open();
+    EXPECT_EQ(Items(), QStringList({row.shown}));
+    StepVersion(+1);
+    window->btnCopy->click();
+    EXPECT_EQ(Read("KorboClient223.ini"), "[KorboClient223.Odd]\r\n");
+    ASSERT_EQ(Items(), QStringList({"KorboClient223.ini", row.shown}));
+
+    window->cmbINIFiles->setCurrentIndex(1);
+    boxes.AnswerWithButton("&Yes");
+    window->btnDelete->click();
+    ExpectConfirmation("C:\\UT\\System\\" + row.question + "\n\nRemove this Korbo Client INI File?");
+    EXPECT_FALSE(Exists(row.file));
+    EXPECT_EQ(Items(), QStringList({"KorboClient223.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OddName,
+                         ::testing::Values(OddNameRow{"Latin1FromAnOldArchive", "KorboClient222\xe9.ini",
+                                                      QString::fromUtf8("KorboClient222\u00e9.ini"),
+                                                      QString::fromUtf8("KorboClient222\u00e9.ini")},
+                                           OddNameRow{"Utf8", "KorboClient222\xd1\x8f.ini",
+                                                      QString::fromUtf8("KorboClient222\u044f.ini"),
+                                                      QString::fromUtf8("KorboClient222\u044f.ini")},
+                                           OddNameRow{"ControlByteHasNoLetter", "KorboClient222\x85.ini",
+                                                      QString::fromUtf8("KorboClient222\ufffd.ini"),
+                                                      QString::fromUtf8("KorboClient222\ufffd.ini")},
+                                           OddNameRow{"NewlineShownAsItsPicture", "KorboClient222\nold.ini",
+                                                      QString::fromUtf8("KorboClient222\u240aold.ini"),
+                                                      QString::fromUtf8("KorboClient222\nold.ini")}),
+                         [](const auto& row) { return std::string(row.param.name); });

@@ -65,27 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](const auto&, const fs::path& system) {
                                           fs::create_directory(system / "KorboClient223.ini");
                                       },
-                                      "Cannot create file C:\\UT\\System\\KorboClient223.ini."},
-                      HandlerErrorRow{"RegistryValueBecameANumber",
-                                      [](const auto& prefix, const fs::path&) {
-                                          prefix.WriteSystemReg(test_support::kFolderAsNumber);
-                                      },
-                                      "Invalid data type for 'Folder'"}),
+                                      "Cannot create file C:\\UT\\System\\KorboClient223.ini."}),
     [](const auto& row) { return row.param.name; });
 
-TEST_F(WindowTest, AnErrorWhileRemovingLeavesTheWindowUsable) {
+// The registry is read once, when the window is made: a value that turns bad later changes nothing.
+TEST_F(WindowTest, ARegistryValueThatTurnsBadWhileOpenIsNotAskedAgain) {
     prefix.MakeSystemFolder();
     AddFile("KorboClient222.ini");
     Open();
     prefix.WriteSystemReg(test_support::kFolderAsNumber);
-    window->btnDelete->click();
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown().front().text, "Invalid data type for 'Folder'");
-    EXPECT_TRUE(Exists("KorboClient222.ini"));
-
-    prefix.MakeSystemFolder();
     boxes.AnswerWithButton("&Yes");
     window->btnDelete->click();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_FALSE(Exists("KorboClient222.ini"));
 }
 

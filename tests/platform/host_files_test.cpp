@@ -134,7 +134,8 @@ TEST_P(FindFilesTest, ListsEveryMatchingEntry) {
             break;
         }
     }
-    EXPECT_EQ(Sorted(platform::FindFiles("C:\\UT\\System", GetParam().pattern)), Sorted(GetParam().expected));
+    EXPECT_EQ(Sorted(platform::FindFiles(prefix_.Space(), "C:\\UT\\System", GetParam().pattern)),
+              Sorted(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFilesTest, FindFilesInMissingFolderOrOnUnknownDriveIsEmpty) {
     WriteBytes(system_ / "KorboClient222.ini", "x");
-    EXPECT_TRUE(platform::FindFiles("C:\\UT\\Missing", "*").empty());
-    EXPECT_TRUE(platform::FindFiles("D:\\UT\\System", "*").empty());
+    EXPECT_TRUE(platform::FindFiles(prefix_.Space(), "C:\\UT\\Missing", "*").empty());
+    EXPECT_TRUE(platform::FindFiles(prefix_.Space(), "D:\\UT\\System", "*").empty());
 }
 
 // --- CompareTextIgnoreCase
@@ -261,7 +262,7 @@ class FileExistsTest : public HostFilesTest, public testing::WithParamInterface<
 
 TEST_P(FileExistsTest, TellsFilesFromEverythingElse) {
     Make(system_, GetParam().setup);
-    EXPECT_EQ(platform::FileExists(GetParam().path), GetParam().exists);
+    EXPECT_EQ(platform::FileExists(prefix_.Space(), GetParam().path), GetParam().exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,7 +289,7 @@ class RemoveFileTest : public HostFilesTest, public testing::WithParamInterface<
 
 TEST_P(RemoveFileTest, DeletesAsWindowsDoes) {
     Make(system_, GetParam().setup);
-    EXPECT_EQ(platform::RemoveFile(GetParam().path), GetParam().removed);
+    EXPECT_EQ(platform::RemoveFile(prefix_.Space(), GetParam().path), GetParam().removed);
     Names left;
     for (const auto& entry : fs::directory_iterator(system_)) {
         left.push_back(entry.path().filename().string());
@@ -337,7 +338,7 @@ class ReadFileTest : public HostFilesTest, public testing::WithParamInterface<Re
 
 TEST_P(ReadFileTest, ReadsWholeFile) {
     WriteBytes(system_ / GetParam().stored, GetParam().bytes);
-    EXPECT_EQ(platform::ReadFileContents(kSystem + GetParam().asked), GetParam().bytes);
+    EXPECT_EQ(platform::ReadFileContents(prefix_.Space(), kSystem + GetParam().asked), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFiles, ReadFileTest,
@@ -362,7 +363,7 @@ class ReadFileErrorTest : public HostFilesTest, public testing::WithParamInterfa
 TEST_P(ReadFileErrorTest, RaisesOpenErrorNamingThePath) {
     Make(system_, GetParam().setup);
     try {
-        platform::ReadFileContents(GetParam().path);
+        platform::ReadFileContents(prefix_.Space(), GetParam().path);
         ADD_FAILURE() << "no error";
     } catch (const platform::EFOpenError& error) {
         EXPECT_STREQ(error.what(), ("Cannot open file " + GetParam().path).c_str());
@@ -380,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFilesTest, ReadingAFifoFailsInsteadOfWaiting) {
     ASSERT_EQ(mkfifo((system_ / "KorboClient222.ini").c_str(), 0644), 0);
-    EXPECT_THROW(platform::ReadFileContents(kSystem + "KorboClient222.ini"), platform::EFOpenError);
+    EXPECT_THROW(platform::ReadFileContents(prefix_.Space(), kSystem + "KorboClient222.ini"),
+                 platform::EFOpenError);
 }
 
 // --- ReplaceFileContents
@@ -462,7 +464,7 @@ TEST_P(ReplaceFileTest, WritesTheWholeTextInPlace) {
     MakeTarget(system_, GetParam().target);
     const bool wasLink = fs::is_symlink(system_ / "KorboClient223.ini");
 
-    platform::ReplaceFileContents(kSystem + "KorboClient223.ini", kNewText);
+    platform::ReplaceFileContents(prefix_.Space(), kSystem + "KorboClient223.ini", kNewText);
 
     EXPECT_EQ(ReadBytes(system_ / GetParam().written), kNewText);
     EXPECT_EQ(ModeOf(system_ / GetParam().written), GetParam().mode);
@@ -500,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFilesTest, LinkedFileReplacedThroughTheLinkLeavesNoTemporaryBesideIt) {
     MakeTarget(system_, Target::LinkToFile);
-    platform::ReplaceFileContents(kSystem + "KorboClient223.ini", kNewText);
+    platform::ReplaceFileContents(prefix_.Space(), kSystem + "KorboClient223.ini", kNewText);
     Names inReal;
     for (const auto& entry : fs::directory_iterator(system_ / "real")) {
         inReal.push_back(entry.path().filename().string());
@@ -511,7 +513,8 @@ TEST_F(HostFilesTest, LinkedFileReplacedThroughTheLinkLeavesNoTemporaryBesideIt)
 TEST_F(HostFilesTest, FileRewrittenWithItsOwnContentStaysWhole) {
     WriteBytes(system_ / "KorboClient222.ini", "[KorboClient222.X]\n");
     const std::string path = kSystem + "KorboClient222.ini";
-    platform::ReplaceFileContents(path, platform::ReadFileContents(path) + "A=1\r\n");
+    platform::ReplaceFileContents(prefix_.Space(), path,
+                                  platform::ReadFileContents(prefix_.Space(), path) + "A=1\r\n");
     EXPECT_EQ(ReadBytes(system_ / "KorboClient222.ini"), "[KorboClient222.X]\nA=1\r\n");
 }
 
@@ -527,7 +530,7 @@ TEST_P(ReplaceRefusedTest, RaisesCreateErrorAndChangesNothing) {
     MakeTarget(system_, GetParam().target);
     const auto before = Snapshot(prefix_.DriveC());
     try {
-        platform::ReplaceFileContents(GetParam().path, kNewText);
+        platform::ReplaceFileContents(prefix_.Space(), GetParam().path, kNewText);
         ADD_FAILURE() << "no error";
     } catch (const platform::EFCreateError& error) {
         EXPECT_STREQ(error.what(), ("Cannot create file " + GetParam().path).c_str());
@@ -552,14 +555,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostFilesTest, WriteCutShortRaisesStreamWriteErrorAndKeepsOldFile) {
     MakeTarget(system_, Target::File0640);
     const auto before = Snapshot(prefix_.DriveC());
-    const int code = ExitCodeOfChild([] {
+    const int code = ExitCodeOfChild([space = prefix_.Space()] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 10;
         }
         try {
-            platform::ReplaceFileContents(kSystem + "KorboClient223.ini", std::string(1 << 20, 'k'));
+            platform::ReplaceFileContents(space, kSystem + "KorboClient223.ini", std::string(1 << 20, 'k'));
         } catch (const platform::EWriteError& error) {
             return std::strcmp(error.what(), "Stream write error") == 0 ? 0 : 11;
         }
@@ -583,16 +586,16 @@ TEST_F(HostFilesTest, FolderNotWritableRaisesCreateError) {
     SetMode(system_, 0555);
     const auto before = Snapshot(prefix_.DriveC());
 
-    const int code = ExitCodeOfChild([uid, gid] {
+    const int code = ExitCodeOfChild([uid, gid, space = prefix_.Space()] {
         if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) {
             return 10;
         }
-        if (!platform::FileExists(kSystem + "KorboClient222.ini")) {
+        if (!platform::FileExists(space, kSystem + "KorboClient222.ini")) {
             return 11; // the prefix is not reachable as this user, which would prove nothing
         }
         for (const char* name : {"KorboClient223.ini", "KorboClient222.ini"}) {
             try {
-                platform::ReplaceFileContents(kSystem + name, kNewText);
+                platform::ReplaceFileContents(space, kSystem + name, kNewText);
                 return 12;
             } catch (const platform::EFCreateError& error) {
                 if (error.what() != "Cannot create file " + kSystem + name) {

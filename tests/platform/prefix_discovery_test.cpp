@@ -4,9 +4,8 @@
 // that named it, the System folder the window's tooltip names and the files listed there, and how many
 // prefixes each launcher had. Nothing in the home may change.
 #include "child_process.h"
-#include "client_files/system_folder.h"
+#include "game_search/game_search.h"
 #include "platform/files.h"
-#include "platform/registry_origin.h"
 #include "temp_prefix.h"
 #include "test_home.h"
 
@@ -55,25 +54,26 @@ void PrintTo(const HomeRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-// What the lookup found, as the row states it.
+// What the lookup found through a prefix's computer key, as the row states it.
 std::string Describe(const Home& home) {
-    const std::string system = client_files::GetSystemPath();
-    const platform::RegistryOrigin origin = platform::LastRegistryOrigin();
+    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::SystemFolderOrigin& origin = game.origin;
     std::string text;
-    if (origin.found) {
-        text = origin.launcher + " " + home.Tilde(origin.prefix) + " -> " +
-               home.Tilde(platform::HostPathOf(system));
-        for (const std::string& name : platform::FindFiles(system, "KorboClient*.ini")) {
+    if (origin.source == game_search::SystemFolderSource::RegistryThisComputer) {
+        text = (origin.prefixFromWinePrefix ? std::string("WINEPREFIX")
+                                            : std::string(platform::LauncherName(origin.launcher))) +
+               " " + home.Tilde(origin.prefix) + " -> " + home.Tilde(origin.hostFolder);
+        for (const std::string& name : platform::FindFiles(game.files, game.systemPath, "KorboClient*.ini")) {
             text += " " + name;
         }
     } else {
-        text = origin.launcher == "WINEPREFIX" ? "none in " + home.Tilde(origin.prefix) : "none";
+        text = origin.winePrefix.empty() ? "none" : "none in " + home.Tilde(origin.winePrefix);
     }
     std::string counts;
-    for (const platform::LauncherPrefixes& launcher : origin.searched) {
+    for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
         if (launcher.prefixes != 0) {
-            counts +=
-                (counts.empty() ? "" : ", ") + launcher.launcher + " " + std::to_string(launcher.prefixes);
+            counts += (counts.empty() ? "" : ", ") + std::string(platform::LauncherName(launcher.launcher)) +
+                      " " + std::to_string(launcher.prefixes);
         }
     }
     return counts.empty() ? text : text + "; " + counts;

@@ -1,11 +1,14 @@
 #include "main_window/rules/MainRules.h"
 #include "platform/errors.h"
 #include "temp_prefix.h"
+#include "test_home.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -68,8 +71,7 @@ private:
         ASSERT_FALSE(files.empty());
         selected = 0;
     }
-    bool FileSelected() const override { return selected.has_value(); }
-    std::string SelectedFile() const override { return selected ? files[*selected] : std::string(); }
+    int SelectedIndex() const override { return selected ? static_cast<int>(*selected) : -1; }
     void SetEnabled(TSwitchable control, bool state) override {
         enabled[static_cast<std::size_t>(control)] = state;
     }
@@ -313,6 +315,161 @@ TEST_F(RulesTest, ACopyWhoseSourceVanishedFailsAndChangesNothing) {
     EXPECT_EQ(controls.look, TResultLook::Pending);
     EXPECT_EQ(controls.files, k222);
     EXPECT_FALSE(Exists("KorboClient223.ini"));
+}
+
+struct ChangeRow {
+    const char* name;
+    // Changes the registry, or the folders, after the window was made on C:\UT\System.
+    void (*change)(const TempPrefix& prefix);
+};
+
+void PrintTo(const ChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChangedWhileOpen : public RulesTest, public ::testing::WithParamInterface<ChangeRow> {};
+
+// The folder shown is the folder used: nothing the registry says later moves Copy or Remove elsewhere.
+TEST_P(ChangedWhileOpen, CopyAndRemoveStillActOnTheFolderShown) {
+    MakeSystem(k222);
+    const std::filesystem::path other = prefix_.DriveC() / "Other" / "System";
+    std::filesystem::create_directories(other);
+    WriteBytes(other / "KorboClient222.ini", "other 222\r\n");
+    rules.Create();
+    ASSERT_EQ(controls.utPath, " C:\\UT\\System");
+    GetParam().change(prefix_);
+
+    controls.version = "223";
+    rules.edtVersionChange();
+    rules.btnCopyClick();
+    EXPECT_EQ(Read("KorboClient223.ini"), kClient223);
+    EXPECT_EQ(controls.files, k223And222);
+
+    controls.answers = {true};
+    rules.btnDeleteClick();
+    EXPECT_EQ(controls.questions.back(),
+              "C:\\UT\\System\\KorboClient223.ini\n\nRemove this Korbo Client INI File?");
+    EXPECT_FALSE(Exists("KorboClient223.ini"));
+    EXPECT_EQ(controls.files, k222);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1) << "the other folder changed";
+    EXPECT_EQ(ReadBytes(other / "KorboClient222.ini"), "other 222\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChangedWhileOpen,
+    ::testing::Values(
+        ChangeRow{"KeyNamesAnotherFolder", [](const TempPrefix& p) { p.SetGameFolder("C:\\Other"); }},
+        ChangeRow{"KeyBecameANumber",
+                  [](const TempPrefix& p) {
+                      p.WriteSystemReg("[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed "
+                                       "Apps\\\\UnrealTournament]\n\"Folder\"=dword:00000005\n");
+                  }},
+        ChangeRow{"KeyRemoved", [](const TempPrefix& p) { p.WriteSystemReg(""); }},
+        ChangeRow{"RegistryDeleted",
+                  [](const TempPrefix& p) { std::filesystem::remove(p.Root() / "system.reg"); }},
+        ChangeRow{"RegistryRenamed",
+                  [](const TempPrefix& p) {
+                      std::filesystem::rename(p.Root() / "system.reg", p.Root() / "system.reg.old");
+                  }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RulesTest, ASystemFolderDeletedWhileOpenFailsNamingItAndWritesNothing) {
+    MakeSystem(k222);
+    rules.Create();
+    std::filesystem::remove_all(system_);
+    controls.version = "223";
+    rules.edtVersionChange();
+    EXPECT_THROW(
+        try { rules.btnCopyClick(); } catch (const platform::EFOpenError& error) {
+            EXPECT_STREQ(error.what(), "Cannot open file C:\\UT\\System\\KorboClient222.ini");
+            throw;
+        },
+        platform::EFOpenError);
+    EXPECT_FALSE(std::filesystem::exists(system_));
+    controls.answers = {true};
+    rules.btnDeleteClick();
+    EXPECT_FALSE(std::filesystem::exists(system_));
+}
+
+struct NameRow {
+    const char* name;
+    std::string file; // the bytes of the client file's name
+};
+
+void PrintTo(const NameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AnyName : public RulesTest, public ::testing::WithParamInterface<NameRow> {};
+
+// The rules keep the names the folder gave: a name is never turned into text and back.
+TEST_P(AnyName, CopyReadsAndRemoveRemovesTheFileListed) {
+    const std::string& file = GetParam().file;
+    MakeSystem({});
+    WriteBytes(system_ / file, "[KorboClient222.Odd]\nName=Odd\n");
+    rules.Create();
+    ASSERT_EQ(controls.files, std::vector<std::string>{file});
+    controls.version = "223";
+    rules.btnCopyClick();
+    EXPECT_EQ(Read("KorboClient223.ini"), "[KorboClient223.Odd]\r\nName=Odd\r\n");
+
+    controls.Select(file);
+    controls.answers = {true};
+    rules.btnDeleteClick();
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(controls.files, std::vector<std::string>{"KorboClient223.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnyName,
+                         ::testing::Values(NameRow{"Latin1NotUtf8", "KorboClient222\xe9.ini"},
+                                           NameRow{"LoneContinuationByte", "KorboClient\x80\xff.ini"},
+                                           NameRow{"Newline", "KorboClient222\nold.ini"},
+                                           NameRow{"LongestName",
+                                                   "KorboClient" + std::string(255 - 15, '2') + ".ini"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Two prefixes name the same C:\UnrealTournament. The window shows the newer one's; a later write to the
+// other's registry (Wine rewrites it whenever anything runs there) must not move the commands to it.
+TEST(TwoPrefixes, CommandsStayInThePrefixShownWhenTheOtherIsWrittenLater) {
+    const auto filesIn = [](const test_support::Home& h, const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(h.Root() / prefix / "drive_c/UnrealTournament/System")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) {
+            text += " " + name;
+        }
+        return text;
+    };
+    std::string changes;
+    const faults::Outcome outcome = test_support::LookInHome(
+        [](const test_support::Home& h) {
+            h.Prefix(".wine", true, test_support::kOlder);
+            h.Prefix(".local/share/wineprefixes/ut", true, test_support::kNewer);
+        },
+        {}, false,
+        [&](const test_support::Home& h) {
+            FakeControls controls;
+            TMainRules rules{controls};
+            rules.Create();
+            h.Modified(".wine/system.reg", test_support::kNewer + 60);
+            controls.version = "223";
+            rules.btnCopyClick();
+            controls.Select("KorboClient222.ini");
+            controls.answers = {true};
+            rules.btnDeleteClick();
+            // The tooltip's first line names the folder shown on this computer.
+            const std::string shown = controls.utPathTip.substr(0, controls.utPathTip.find('\n'));
+            return h.Tilde(shown.substr(shown.find('/'))) + "; ~/.wine:" + filesIn(h, ".wine") +
+                   "; ut:" + filesIn(h, ".local/share/wineprefixes/ut");
+        },
+        changes);
+    EXPECT_EQ(outcome,
+              faults::Outcome::Returned("~/.local/share/wineprefixes/ut/drive_c/UnrealTournament/System; "
+                                        "~/.wine: KorboClient222.ini; ut: KorboClient223.ini"));
 }
 
 } // namespace

@@ -10,8 +10,9 @@
 
 namespace {
 
-using client_files::SystemFolderOrigin;
-using client_files::SystemFolderSource;
+using game_search::SystemFolderOrigin;
+using game_search::SystemFolderSource;
+using platform::Launcher;
 
 struct TipRow {
     const char* name;
@@ -28,8 +29,18 @@ std::string RowName(const testing::TestParamInfo<TipRow>& row) {
 }
 
 const std::vector<platform::LauncherPrefixes> kSearched = {
-    {"Wine", 1},    {"Lutris", 2},      {"Steam", 0},     {"Heroic", 0},
-    {"Bottles", 0}, {"PlayOnLinux", 0}, {"winetricks", 0}};
+    {Launcher::Wine, 1},    {Launcher::Lutris, 2},      {Launcher::Steam, 0},     {Launcher::Heroic, 0},
+    {Launcher::Bottles, 0}, {Launcher::PlayOnLinux, 0}, {Launcher::Winetricks, 0}};
+
+// The launcher by the name a player knows, or the prefix named by WINEPREFIX.
+void SetLauncher(SystemFolderOrigin& origin, const std::string& launcher) {
+    origin.prefixFromWinePrefix = launcher == "WINEPREFIX";
+    for (std::size_t i = 0; i < platform::kLauncherCount; ++i) {
+        if (platform::LauncherName(static_cast<Launcher>(i)) == launcher) {
+            origin.launcher = static_cast<Launcher>(i);
+        }
+    }
+}
 
 SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::string prefix = {},
                          std::string launcher = {}, std::string library = {}) {
@@ -37,7 +48,7 @@ SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::strin
     origin.source = source;
     origin.hostFolder = std::move(host);
     origin.prefix = std::move(prefix);
-    origin.launcher = std::move(launcher);
+    SetLauncher(origin, launcher);
     origin.library = std::move(library);
     return origin;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@ public:
     TempPrefix& operator=(const TempPrefix&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
+    // Windows paths reach files through this prefix's drives.
+    platform::FileSpace Space() const { return {root_.string()}; }
     std::filesystem::path DriveC() const { return root_ / "drive_c"; }
 
     // Writes system.reg: Wine's header (with #arch=win64 when `win64`) followed by `body` as it stands.

@@ -46,7 +46,7 @@ TEST_P(ListClientFilesWin32Test, ListsMatchingEntriesGreatestFirst) {
         WriteBytes(system_ / file, "");
         win32_test::SetAttributes(system_ / file, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     }
-    EXPECT_EQ(client_files::ListClientFiles(system_.Path()), GetParam().expected);
+    EXPECT_EQ(client_files::ListClientFiles({}, system_.Path()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListClientFilesWin32EdgeTest, MissingFolderGivesEmptyList) {
     win32_test::TempFolder folder;
-    EXPECT_TRUE(client_files::ListClientFiles(folder / "NoSuchGame\\System").empty());
-    EXPECT_TRUE(platform::FindFiles(folder / "NoSuchGame", "*").empty());
+    EXPECT_TRUE(client_files::ListClientFiles({}, folder / "NoSuchGame\\System").empty());
+    EXPECT_TRUE(platform::FindFiles({}, folder / "NoSuchGame", "*").empty());
 }
 
 struct CompareCase {
@@ -126,10 +126,10 @@ TEST(FileExistsWin32Test, OnlyFilesExist) {
     win32_test::TempFolder folder;
     WriteBytes(folder / "file.ini", "x");
     ASSERT_NE(CreateDirectoryA((folder / "dir.ini").c_str(), nullptr), 0);
-    EXPECT_TRUE(platform::FileExists(folder / "file.ini"));
-    EXPECT_TRUE(platform::FileExists(folder / "FILE.INI"));
-    EXPECT_FALSE(platform::FileExists(folder / "dir.ini"));
-    EXPECT_FALSE(platform::FileExists(folder / "missing.ini"));
+    EXPECT_TRUE(platform::FileExists({}, folder / "file.ini"));
+    EXPECT_TRUE(platform::FileExists({}, folder / "FILE.INI"));
+    EXPECT_FALSE(platform::FileExists({}, folder / "dir.ini"));
+    EXPECT_FALSE(platform::FileExists({}, folder / "missing.ini"));
 }
 
 struct RemoveCase {
@@ -155,7 +155,7 @@ TEST_P(RemoveClientFileWin32Test, DeletesOnlyWhatWindowsLetsGo) {
         WriteBytes(path, "x");
         win32_test::SetAttributes(path, GetParam().attributes);
     }
-    EXPECT_EQ(client_files::RemoveClientFile(path), GetParam().removed);
+    EXPECT_EQ(client_files::RemoveClientFile({}, path), GetParam().removed);
     const bool present = GetParam().attributes != 0 && !GetParam().removed;
     EXPECT_EQ(win32_test::Attributes(path) != INVALID_FILE_ATTRIBUTES, present);
 }
@@ -198,14 +198,14 @@ TEST_F(ReadFileContentsWin32Test, ReadsEveryByte) {
     std::string bytes = "[KorboClient222.A]\r\nx=\xE9\0\r\n"s;
     bytes += std::string(200000, 'y'); // more than one read
     WriteBytes(path_, bytes);
-    EXPECT_EQ(platform::ReadFileContents(path_), bytes);
+    EXPECT_EQ(platform::ReadFileContents({}, path_), bytes);
 }
 
 TEST_F(ReadFileContentsWin32Test, OthersReadingDoNotStopIt) {
     WriteBytes(path_, "abc");
     FileHandleGuard reader(OpenElsewhere(path_, GENERIC_READ, FILE_SHARE_READ));
     ASSERT_TRUE(reader.IsValid());
-    EXPECT_EQ(platform::ReadFileContents(path_), "abc");
+    EXPECT_EQ(platform::ReadFileContents({}, path_), "abc");
 }
 
 struct OpenFailureCase {
@@ -232,7 +232,7 @@ TEST_P(ReadFileContentsFailureTest, RaisesCannotOpenFile) {
         ASSERT_TRUE(writer->IsValid());
     }
     try {
-        platform::ReadFileContents(path_);
+        platform::ReadFileContents({}, path_);
         ADD_FAILURE() << "no error raised";
     } catch (const platform::EFOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + path_);
@@ -252,7 +252,7 @@ protected:
 
     void ExpectCannotCreate(const std::string& path) {
         try {
-            platform::ReplaceFileContents(path, "new");
+            platform::ReplaceFileContents({}, path, "new");
             ADD_FAILURE() << "no error raised";
         } catch (const platform::EFCreateError& e) {
             EXPECT_EQ(e.what(), "Cannot create file " + path);
@@ -261,28 +261,28 @@ protected:
 };
 
 TEST_F(ReplaceFileContentsWin32Test, CreatesTheFileAndLeavesNothingElse) {
-    platform::ReplaceFileContents(target_, "a\r\n\0b"s);
+    platform::ReplaceFileContents({}, target_, "a\r\n\0b"s);
     EXPECT_EQ(ReadBytes(target_), "a\r\n\0b"s);
     EXPECT_EQ(EntryNames(folder_.Path()), Names{"KorboClient223.ini"});
 }
 
 TEST_F(ReplaceFileContentsWin32Test, ReplacesALongerFileWhole) {
     WriteBytes(target_, std::string(10000, 'x'));
-    platform::ReplaceFileContents(target_, "short");
+    platform::ReplaceFileContents({}, target_, "short");
     EXPECT_EQ(ReadBytes(target_), "short");
     EXPECT_EQ(EntryNames(folder_.Path()), Names{"KorboClient223.ini"});
 }
 
 TEST_F(ReplaceFileContentsWin32Test, EmptyDataGivesAnEmptyFile) {
     WriteBytes(target_, "old");
-    platform::ReplaceFileContents(target_, "");
+    platform::ReplaceFileContents({}, target_, "");
     EXPECT_EQ(ReadBytes(target_), "");
 }
 
 TEST_F(ReplaceFileContentsWin32Test, HiddenTargetStaysHidden) {
     WriteBytes(target_, "old");
     win32_test::SetAttributes(target_, FILE_ATTRIBUTE_HIDDEN);
-    platform::ReplaceFileContents(target_, "new");
+    platform::ReplaceFileContents({}, target_, "new");
     EXPECT_EQ(ReadBytes(target_), "new");
     EXPECT_NE(win32_test::Attributes(target_) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
@@ -318,7 +318,7 @@ TEST_F(ReplaceFileContentsWin32Test, FailedWriteLeavesTargetAsItWas) {
     WriteBytes(target_, "old");
     const std::string data(2 * std::stoul(limit) + 1, 'x');
     try {
-        platform::ReplaceFileContents(target_, data);
+        platform::ReplaceFileContents({}, target_, data);
         ADD_FAILURE() << "no error raised";
     } catch (const platform::EWriteError& e) {
         EXPECT_STREQ(e.what(), "Stream write error");
@@ -349,17 +349,18 @@ protected:
 
 TEST_F(CopyClientFileWin32Test, WritesRewrittenCopyBesideTheSource) {
     WriteBytes(Path("KorboClient222.ini"), "[KorboClient222.A]\nx=1\n  [KorboClient222]\ny=2");
-    EXPECT_TRUE(client_files::CopyClientFile(Path("KorboClient222.ini"),
+    EXPECT_TRUE(client_files::CopyClientFile({}, Path("KorboClient222.ini"),
                                              Path(client_files::GetTargetFileName("223").c_str()), "223"));
     EXPECT_EQ(ReadBytes(Path("KorboClient223.ini")),
               "[KorboClient223.A]\r\nx=1\r\n[KorboClient223]\r\ny=2\r\n");
-    EXPECT_EQ(client_files::ListClientFiles(system_.Path()),
+    EXPECT_EQ(client_files::ListClientFiles({}, system_.Path()),
               (Names{"KorboClient223.ini", "KorboClient222.ini"}));
 }
 
 TEST_F(CopyClientFileWin32Test, CopyOntoItselfRewritesInPlace) {
     WriteBytes(Path("KorboClient222.ini"), " [KorboClient222.A]\nx=[KorboClient222.B]\n");
-    EXPECT_TRUE(client_files::CopyClientFile(Path("KorboClient222.ini"), Path("KorboClient222.ini"), "224"));
+    EXPECT_TRUE(
+        client_files::CopyClientFile({}, Path("KorboClient222.ini"), Path("KorboClient222.ini"), "224"));
     EXPECT_EQ(ReadBytes(Path("KorboClient222.ini")), "[KorboClient224.A]\r\nx=[KorboClient222.B]\r\n");
     EXPECT_EQ(EntryNames(system_.Path()), Names{"KorboClient222.ini"});
 }
@@ -372,19 +373,19 @@ TEST_F(CopyClientFileWin32Test, DoubledSeparatorFromATrailingBackslashWorks) {
     const std::string systemPath = system_ / "UT\\\\System";
     WriteBytes(system_ / "UT\\System\\KorboClient222.ini", "[KorboClient222.A]\n");
 
-    ASSERT_EQ(client_files::ListClientFiles(systemPath), Names{"KorboClient222.ini"});
+    ASSERT_EQ(client_files::ListClientFiles({}, systemPath), Names{"KorboClient222.ini"});
     const std::string source = client_files::ClientFilePath(systemPath, "KorboClient222.ini");
     const std::string target = client_files::ClientFilePath(systemPath, "KorboClient223.ini");
-    EXPECT_TRUE(platform::FileExists(source));
-    EXPECT_TRUE(client_files::CopyClientFile(source, target, "223"));
+    EXPECT_TRUE(platform::FileExists({}, source));
+    EXPECT_TRUE(client_files::CopyClientFile({}, source, target, "223"));
     EXPECT_EQ(ReadBytes(system_ / "UT\\System\\KorboClient223.ini"), "[KorboClient223.A]\r\n");
-    EXPECT_TRUE(client_files::RemoveClientFile(source));
+    EXPECT_TRUE(client_files::RemoveClientFile({}, source));
     EXPECT_EQ(EntryNames(system_ / "UT\\System"), Names{"KorboClient223.ini"});
 }
 
 TEST_F(CopyClientFileWin32Test, MissingSourceCreatesNoTarget) {
     try {
-        client_files::CopyClientFile(Path("KorboClient221.ini"), Path("KorboClient223.ini"), "223");
+        client_files::CopyClientFile({}, Path("KorboClient221.ini"), Path("KorboClient223.ini"), "223");
         ADD_FAILURE() << "no error raised";
     } catch (const platform::EFOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file " + Path("KorboClient221.ini"));
@@ -396,8 +397,9 @@ TEST_F(CopyClientFileWin32Test, ReadOnlyTargetStaysAsItWas) {
     WriteBytes(Path("KorboClient222.ini"), "[KorboClient222.A]\n");
     WriteBytes(Path("KorboClient223.ini"), "old");
     win32_test::SetAttributes(Path("KorboClient223.ini"), FILE_ATTRIBUTE_READONLY);
-    EXPECT_THROW(client_files::CopyClientFile(Path("KorboClient222.ini"), Path("KorboClient223.ini"), "223"),
-                 platform::EFCreateError);
+    EXPECT_THROW(
+        client_files::CopyClientFile({}, Path("KorboClient222.ini"), Path("KorboClient223.ini"), "223"),
+        platform::EFCreateError);
     EXPECT_EQ(ReadBytes(Path("KorboClient223.ini")), "old");
     EXPECT_EQ(EntryNames(system_.Path()), (Names{"KorboClient222.ini", "KorboClient223.ini"}));
 }

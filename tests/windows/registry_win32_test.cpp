@@ -1,4 +1,4 @@
-#include "client_files/system_folder.h"
+#include "game_search/game_search.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "win32_test_support.h"
@@ -169,18 +169,22 @@ TEST(Win32RegistryChangeTest, EveryCallReadsTheRegistryAgain) {
 
 // The game's own key, through the client-file operations. Skipped where a game is installed: the test
 // must not touch a real installation's key.
+std::string GetSystemPath() {
+    return game_search::FindGame().systemPath;
+}
+
 TEST(Win32GameFolderTest, SystemPathComesFromTheGameKey) {
     win32_test::ScopedRegistryKey key(kGameKey);
     if (!key.Usable()) {
         GTEST_SKIP() << "the game is installed here; its key is left alone";
     }
-    EXPECT_EQ(client_files::GetSystemPath(), "");
+    EXPECT_EQ(GetSystemPath(), "");
     key.Write(KEY_WOW64_32KEY, {StringValue("Folder", "C:\\UnrealTournament\\")});
-    EXPECT_EQ(client_files::ReadUTFolder(), "C:\\UnrealTournament\\");
-    EXPECT_EQ(client_files::GetSystemPath(), "C:\\UnrealTournament\\\\System");
+    EXPECT_EQ(game_search::ReadUTFolder(), "C:\\UnrealTournament\\");
+    EXPECT_EQ(GetSystemPath(), "C:\\UnrealTournament\\\\System");
     key.Write(KEY_WOW64_32KEY, {RawValue("Folder", REG_DWORD, "\x05\0\0\0"s)});
     try {
-        client_files::GetSystemPath();
+        GetSystemPath();
         ADD_FAILURE() << "no error raised";
     } catch (const platform::ERegistryException& e) {
         EXPECT_STREQ(e.what(), "Invalid data type for 'Folder'");

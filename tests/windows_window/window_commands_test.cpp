@@ -219,20 +219,26 @@ TEST_P(HandlerError, IsShownInTheErrorBoxAndTheWindowStaysUsable) {
     EXPECT_EQ(Text(window->pnlResult), " KorboClient223.ini created");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HandlerError,
-    ::testing::Values(
-        HandlerErrorRow{"SourceGoneGainsAFullStop",
-                        [](WindowTest& test) { DeleteFileA(test.PathOf("KorboClient222.ini").c_str()); },
-                        // The message names the source, whose last character sorts after the full stop.
-                        "Cannot open file %SYSTEM%\\KorboClient222.ini."},
-        HandlerErrorRow{"FolderValueTurnedNumberKeepsItsEnd",
-                        [](WindowTest& test) {
-                            test.key.Write(
-                                KEY_WOW64_32KEY,
-                                {win32_test::RegValue{"Folder", REG_DWORD, std::string("\5\0\0\0", 4)}});
-                        },
-                        "Invalid data type for 'Folder'"}),
-    [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, HandlerError,
+                         ::testing::Values(HandlerErrorRow{
+                             "SourceGoneGainsAFullStop",
+                             [](WindowTest& test) { DeleteFileA(test.PathOf("KorboClient222.ini").c_str()); },
+                             // The message names the source, whose last character sorts after the full stop.
+                             "Cannot open file %SYSTEM%\\KorboClient222.ini."}),
+                         [](const auto& row) { return row.param.name; });
+
+// The registry is read once, when the window is made: a value that turns bad later does not stop a command,
+// which acts on the folder shown.
+TEST_F(WindowTest, AFolderValueThatTurnsBadWhileOpenIsNotAskedAgain) {
+    MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    Open();
+    SetVersion(223);
+    key.Write(KEY_WOW64_32KEY, {win32_test::RegValue{"Folder", REG_DWORD, std::string("\5\0\0\0", 4)}});
+    Click(window->btnCopy);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Read("KorboClient223.ini"), kClient223);
+    EXPECT_EQ(Text(window->pnlResult), " KorboClient223.ini created");
+}
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,8 @@ namespace client_files {
 // CR LF after every line. Returns true once the target is written; failures are exceptions
 // (platform::EFOpenError for the source, platform::EFCreateError or platform::EWriteError for the
 // target, which is then left as it was). Source and target may be the same file.
-bool CopyClientFile(const std::string& sourcePath, const std::string& targetPath,
-                    const std::string& versionText);
+bool CopyClientFile(const platform::FileSpace& files, const std::string& sourcePath,
+                    const std::string& targetPath, const std::string& versionText);
 
 // The text rules of the copy, apart for testing and fuzzing.
 

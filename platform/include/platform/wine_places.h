@@ -1,46 +1,55 @@
 #pragma once
 
 #include "platform/registry.h"
-#include "platform/registry_origin.h"
 
-#include <optional>
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Linux only: the places beside the computer's registry key where the game may be: the other keys of each
-// Wine prefix's registry, Steam's libraries and the folders of the native game. Only reads.
+// Linux only: the places beside a Wine prefix's computer key where the game may be: the other keys of each
+// prefix's registry, Steam's libraries, the launchers' own records and the folders of the native game. Only
+// reads, and keeps nothing: what one search found is the caller's to hold.
 namespace platform {
 
-struct SearchPrefix {
-    std::string path;     // the prefix folder
-    std::string launcher; // the launcher that named it, or "WINEPREFIX"
+// Where players keep prefixes, in the order they are searched, which settles a tie.
+enum class Launcher { Wine, Lutris, Steam, Heroic, Bottles, PlayOnLinux, Winetricks, Count };
+inline constexpr std::size_t kLauncherCount = static_cast<std::size_t>(Launcher::Count);
+
+// The launcher's name as a player knows it ("Wine" for ~/.wine).
+std::string_view LauncherName(Launcher launcher);
+
+struct LauncherPrefixes {
+    Launcher launcher = Launcher::Wine;
+    std::size_t prefixes = 0; // how many prefixes of its were searched
 };
+
+struct SearchPrefix {
+    std::string path;                   // the prefix folder
+    Launcher launcher = Launcher::Wine; // the launcher that named it (unused when $WINEPREFIX did)
+};
+
+// What the prefix search read on its way that the launchers' records of games need too.
+struct LauncherFiles;
 
 struct PrefixesToSearch {
     std::vector<SearchPrefix> prefixes;     // in the order their registries are asked, newest first
     bool namedByWinePrefix = false;         // $WINEPREFIX named the one prefix
     std::vector<LauncherPrefixes> searched; // every launcher, in the order searched (empty for WINEPREFIX)
+    std::shared_ptr<const LauncherFiles> launcherFiles;
 };
 
-// The prefixes the last ReadLocalMachineString searched, in the order it asked them: $WINEPREFIX alone when
-// it was set, otherwise every prefix it found. Searches nothing again: call it right after that read.
-PrefixesToSearch PrefixesLastSearched();
+// $WINEPREFIX alone when it is set, otherwise every prefix that ~/.wine and the launchers name whose
+// system.reg is a regular file, the one written last first.
+PrefixesToSearch FindPrefixesToSearch();
 
-// The string value `valueName` of `keyPath` in the registry of `prefix` (system.reg for the computer,
-// user.reg for the user), as a 32-bit program sees it. nullopt when the file, key or value is missing, the
-// file is not a readable regular file, or the value is empty or not a string; never throws.
-std::optional<std::string> ReadPrefixString(const std::string& prefix, RegistryHive hive,
-                                            const std::string& keyPath, const std::string& valueName);
-
-// A lookup the program will make in every prefix's registry file of `hive`: the pass over a file made for
-// another lookup answers it too, so that each file is read once while it stays the same.
-void AlsoLookUpInEveryPrefix(RegistryHive hive, const std::string& keyPath, const std::string& valueName);
-
-// From now on Windows paths map through `prefix`, whose registry named the game's folder.
-void MapFilesThrough(const SearchPrefix& prefix);
-
-// Windows paths map again as when no registry named the game's folder.
-void ForgetFoundPrefix();
+// The values `lookups` of the registry of `prefix` (system.reg for the computer, user.reg for the user), as a
+// 32-bit program sees them, in one pass over the file: a missing or unreadable file gives Missing for each.
+// Never throws.
+std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHive hive,
+                                           std::span<const RegistryValueName> lookups);
 
 // Steam's libraries on this computer, each once (see the Steam part of the prefix search).
 std::vector<std::string> SteamLibraryFolders();
@@ -64,8 +73,8 @@ struct LauncherRecord {
 };
 
 // The records of Heroic's GOG installs and added games, Lutris' games and the programs added to bottles, in
-// that order, from the launchers the last prefix search found (none when $WINEPREFIX named the prefix). A
-// record that is missing, not well formed or names no absolute folder is passed over; never throws.
-std::vector<LauncherRecord> LauncherRecordsLastSearched();
+// that order, from the launchers that `prefixes` found (none when $WINEPREFIX named the prefix). A record
+// that is missing, not well formed or names no absolute folder is passed over; never throws.
+std::vector<LauncherRecord> LauncherRecordsOf(const PrefixesToSearch& prefixes);
 
 } // namespace platform

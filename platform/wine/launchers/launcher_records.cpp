@@ -1,7 +1,7 @@
 #include "launcher_records.h"
 
 #include "../small_file.h"
-#include "prefix_choice.h"
+#include "prefix_candidates.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -277,12 +277,11 @@ std::vector<LauncherRecord> ReadLauncherRecords(const HomeEnvironment& env, cons
 
 namespace platform {
 
-std::vector<LauncherRecord> LauncherRecordsLastSearched() {
-    const wine::PrefixChoice& choice = wine::LastPrefixChoice();
-    if (choice.namedByWinePrefix) {
+std::vector<LauncherRecord> LauncherRecordsOf(const PrefixesToSearch& prefixes) {
+    if (prefixes.namedByWinePrefix || !prefixes.launcherFiles) {
         return {};
     }
-    return wine::ReadLauncherRecords(wine::HomeEnvironment::FromProcess(), choice.search.seen);
+    return wine::ReadLauncherRecords(prefixes.launcherFiles->env, prefixes.launcherFiles->seen);
 }
 
 } // namespace platform

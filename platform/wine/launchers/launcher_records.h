@@ -45,3 +45,12 @@ std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path);
 std::vector<LauncherRecord> ReadLauncherRecords(const HomeEnvironment& env, const SeenRecords& seen);
 
 } // namespace platform::wine
+
+namespace platform {
+
+struct LauncherFiles {
+    wine::HomeEnvironment env;
+    wine::SeenRecords seen;
+};
+
+} // namespace platform

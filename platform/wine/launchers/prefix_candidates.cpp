@@ -319,26 +319,6 @@ void FindBottles(const HomeEnvironment& env, const std::string& data, Collector&
 
 } // namespace
 
-std::string_view LauncherName(Launcher launcher) {
-    switch (launcher) {
-    case Launcher::Wine:
-        return "Wine";
-    case Launcher::Lutris:
-        return "Lutris";
-    case Launcher::Steam:
-        return "Steam";
-    case Launcher::Heroic:
-        return "Heroic";
-    case Launcher::Bottles:
-        return "Bottles";
-    case Launcher::PlayOnLinux:
-        return "PlayOnLinux";
-    case Launcher::Winetricks:
-        return "winetricks";
-    }
-    return {};
-}
-
 HomeEnvironment HomeEnvironment::FromProcess() {
     HomeEnvironment env;
     env.home = Env("HOME");

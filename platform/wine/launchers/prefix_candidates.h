@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/wine_places.h"
+
 #include <array>
 #include <cstddef>
 #include <ctime>
@@ -13,12 +15,9 @@
 // is written, created or locked.
 namespace platform::wine {
 
-// In the order they are searched, which settles a tie.
-enum class Launcher { Wine, Lutris, Steam, Heroic, Bottles, PlayOnLinux, Winetricks };
-inline constexpr std::size_t kLauncherCount = 7;
-
-// The launcher's name as a player knows it ("Wine" for ~/.wine).
-std::string_view LauncherName(Launcher launcher);
+using platform::kLauncherCount;
+using platform::Launcher;
+using platform::LauncherName;
 
 // The variables the search depends on, so that a test hands it a home of its own.
 struct HomeEnvironment {

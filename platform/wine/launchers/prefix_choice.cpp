@@ -1,27 +1,12 @@
 #include "prefix_choice.h"
 
-#include <utility>
-
 namespace platform::wine {
-
-namespace {
-
-// One user-interface thread reads the registry and works on files; there is nobody to share this with.
-PrefixChoice& Last() {
-    static PrefixChoice last;
-    return last;
-}
-
-} // namespace
 
 PrefixChoice ChoosePrefix(const HomeEnvironment& env,
                           const std::function<bool(const std::string&)>& holdsValue) {
     PrefixChoice choice;
     if (!env.winePrefix.empty()) {
-        choice.prefix = env.winePrefix;
-        while (choice.prefix.size() > 1 && choice.prefix.back() == '/') {
-            choice.prefix.pop_back();
-        }
+        choice.prefix = WinePrefixOf(env);
         choice.namedByWinePrefix = true;
         choice.holdsValue = holdsValue(choice.prefix);
         return choice;
@@ -38,16 +23,12 @@ PrefixChoice ChoosePrefix(const HomeEnvironment& env,
     return choice;
 }
 
-const PrefixChoice& LastPrefixChoice() {
-    return Last();
-}
-
-void RememberPrefixChoice(PrefixChoice choice) {
-    Last() = std::move(choice);
-}
-
-void RememberPrefixValue(std::string value) {
-    Last().value = std::move(value);
+std::string WinePrefixOf(const HomeEnvironment& env) {
+    std::string prefix = env.winePrefix;
+    while (prefix.size() > 1 && prefix.back() == '/') {
+        prefix.pop_back();
+    }
+    return prefix;
 }
 
 } // namespace platform::wine

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-// Which Wine prefix the registry is read from when there is no Windows registry.
+// Which Wine prefix a lone registry read (outside the search for the game) is answered from.
 namespace platform::wine {
 
 struct PrefixChoice {
@@ -14,7 +14,6 @@ struct PrefixChoice {
     bool namedByWinePrefix = false;     // $WINEPREFIX named it (then it is chosen even without the value)
     bool holdsValue = false;            // its registry holds the value looked for
     PrefixSearch search;                // where the search looked (nothing when $WINEPREFIX named the prefix)
-    std::string value;                  // the string the read returned from it (see RememberPrefixValue)
 };
 
 // $WINEPREFIX when it is not empty, whether or not it holds the value. Otherwise, of the prefixes that
@@ -23,10 +22,7 @@ struct PrefixChoice {
 PrefixChoice ChoosePrefix(const HomeEnvironment& env,
                           const std::function<bool(const std::string&)>& holdsValue);
 
-// The choice the last registry read made; file paths map through its prefix, so that the System folder's
-// files come from the prefix its path was read in. Chosen afresh by every read.
-const PrefixChoice& LastPrefixChoice();
-void RememberPrefixChoice(PrefixChoice choice);
-void RememberPrefixValue(std::string value);
+// $WINEPREFIX without trailing slashes, or "" when it is unset or empty.
+std::string WinePrefixOf(const HomeEnvironment& env);
 
 } // namespace platform::wine

@@ -6,8 +6,7 @@
 // listed there. Nothing in the home may change.
 #include "child_process.h"
 #include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
-#include "client_files/system_folder_origin.h"
+#include "game_search/game_search.h"
 #include "source_names.h"
 #include "temp_prefix.h"
 #include "test_home.h"
@@ -27,8 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using client_files::SystemFolderSource;
 using faults::Outcome;
+using game_search::SystemFolderSource;
 using test_support::Home;
 using test_support::kNewer;
 using test_support::kOlder;
@@ -71,6 +70,22 @@ void PrefixWithKeys(const Home& h, const std::string& path, const std::string& u
     }
     if (!gameFolder.empty()) {
         GameFiles(h, path + "/drive_c/" + gameFolder + "/System", clientFile);
+    }
+}
+
+const std::string kComputerKey =
+    "Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament";
+
+// A prefix whose computer key holds `folderLine` ("Folder"=... as Wine writes it) and whose System folder
+// under drive C's `gameFolder` holds the game ("" for none).
+void PrefixWithComputerKey(const Home& h, const std::string& path, const std::string& folderLine,
+                           const std::string& gameFolder, std::time_t modified) {
+    h.Prefix(path, false, modified);
+    h.File(path + "/system.reg", test_support::Wine8SystemReg(false) + "\n[" + kComputerKey +
+                                     "] 1797412867\n#time=1dd8d3ec8130ccc\n" + folderLine + "\n\n");
+    h.Modified(path + "/system.reg", modified);
+    if (!gameFolder.empty()) {
+        GameFiles(h, path + "/drive_c/" + gameFolder + "/System");
     }
 }
 
@@ -164,8 +179,9 @@ void UnpackedInPrefix(const Home& h, const std::string& prefix, const std::strin
 // What the lookup found: the place (with its prefix or library), the folder on this computer and the
 // client files listed there.
 std::string Describe(const Home& home) {
-    const std::string system = client_files::GetSystemPath();
-    const client_files::SystemFolderOrigin origin = client_files::LastSystemFolderOrigin();
+    const game_search::GameFolder game = game_search::FindGame();
+    const std::string& system = game.systemPath;
+    const game_search::SystemFolderOrigin& origin = game.origin;
     std::string text = SourceName(origin.source);
     if (!origin.prefix.empty()) {
         text += " " + home.Tilde(origin.prefix);
@@ -180,8 +196,16 @@ std::string Describe(const Home& home) {
         return system.empty() ? text : text + " but a path " + system;
     }
     text += " -> " + home.Tilde(origin.hostFolder);
-    for (const std::string& name : client_files::ListClientFiles(system)) {
+    for (const std::string& name : client_files::ListClientFiles(game.files, system)) {
         text += " " + name;
+    }
+    for (const game_search::PassedOverKey& key : origin.passedOver) {
+        text += " [passed over: " + SourceName(key.key) + " " + home.Tilde(key.prefix) + " " +
+                (key.wrongType ? "wrong type" : key.folder) + "]";
+    }
+    for (const game_search::OtherInstall& other : origin.alsoFound) {
+        text += " [also: " + SourceName(other.source) + " " + home.Tilde(other.prefix) + " " +
+                other.systemPath + "]";
     }
     return text;
 }
@@ -390,7 +414,7 @@ const SearchRow kRows[] = {
          GameFiles(h, ".wine/drive_c/GOG/System", "KorboClient300.ini");
      },
      {},
-     "user ~/.wine -> ~/.wine/drive_c/UT/System KorboClient222.ini"},
+     "user ~/.wine -> ~/.wine/drive_c/UT/System KorboClient222.ini [also: GOG ~/.wine C:\\GOG\\System]"},
     {"NewerPrefixFirst",
      [](const Home& h) {
          PrefixWithKeys(h, ".wine", "C:\\UT", "", "UT", kOlder, "KorboClient300.ini");
@@ -491,6 +515,85 @@ const SearchRow kRows[] = {
      },
      {},
      "native -> ~/.utpg/System KorboClient222.ini"},
+    // Keys left behind by an uninstall, or holding no text, do not hide an install elsewhere.
+    {"StaleComputerKeyOfTheNewestPrefixIsPassedOver",
+     [](const Home& h) {
+         PrefixWithComputerKey(h, ".wine", R"("Folder"="C:\\Gone")", "", kNewer);
+         h.Prefix(".local/share/wineprefixes/ut", true, kOlder);
+     },
+     {},
+     "computer ~/.local/share/wineprefixes/ut -> "
+     "~/.local/share/wineprefixes/ut/drive_c/UnrealTournament/System "
+     "KorboClient222.ini [passed over: computer ~/.wine C:\\Gone\\System]"},
+    {"StaleComputerKeyPassedOverForTheUsersKeyOfAnOlderPrefix",
+     [](const Home& h) {
+         PrefixWithComputerKey(h, ".wine", R"("Folder"="C:\\Gone")", "", kNewer);
+         PrefixWithKeys(h, "Games/ut", "C:\\UT", "", "UT", kOlder);
+         h.File(".local/share/lutris/games/ut.yml", test_support::LutrisGame("  prefix: ~/Games/ut\n"));
+     },
+     {},
+     "user ~/Games/ut -> ~/Games/ut/drive_c/UT/System KorboClient222.ini [passed over: computer ~/.wine "
+     "C:\\Gone\\System]"},
+    {"StaleComputerKeyIsShownWhenNoPlaceHoldsTheGame",
+     [](const Home& h) { PrefixWithComputerKey(h, ".wine", R"("Folder"="C:\\Gone")", "", kOlder); },
+     {},
+     "computer ~/.wine -> ~/.wine/drive_c/Gone/System [passed over: computer ~/.wine C:\\Gone\\System]"},
+    {"ComputerKeyNamingAFolderWithoutTheGameIsStillTaken",
+     [](const Home& h) {
+         PrefixWithComputerKey(h, ".wine", R"("Folder"="C:\\Empty")", "", kNewer);
+         h.Folder(".wine/drive_c/Empty/System");
+         h.Prefix(".local/share/wineprefixes/ut", true, kOlder);
+     },
+     {},
+     "computer ~/.wine -> ~/.wine/drive_c/Empty/System"},
+    {"ComputerKeyOfTheWrongTypeInOnePrefixIsPassedOver",
+     [](const Home& h) {
+         PrefixWithComputerKey(h, ".wine", R"("Folder"=dword:00000005)", "", kNewer);
+         h.Prefix(".local/share/wineprefixes/ut", true, kOlder);
+     },
+     {},
+     "computer ~/.local/share/wineprefixes/ut -> "
+     "~/.local/share/wineprefixes/ut/drive_c/UnrealTournament/System "
+     "KorboClient222.ini [passed over: computer ~/.wine wrong type]"},
+    {"ComputerKeyOfTheWrongTypeBinaryOrMultiStringPassedOver",
+     [](const Home& h) {
+         PrefixWithComputerKey(h, ".wine", R"("Folder"=hex:43,3a,5c)", "", kNewer);
+         PrefixWithComputerKey(h, "Games/a", R"("Folder"=hex(7):43,00,3a,00,00,00,00,00)", "", kNewer);
+         h.File(".local/share/lutris/games/a.yml", test_support::LutrisGame("  prefix: ~/Games/a\n"));
+         h.Prefix(".local/share/wineprefixes/ut", true, kOlder);
+     },
+     {},
+     "computer ~/.local/share/wineprefixes/ut -> "
+     "~/.local/share/wineprefixes/ut/drive_c/UnrealTournament/System "
+     "KorboClient222.ini [passed over: computer ~/.wine wrong type] [passed over: computer ~/Games/a wrong "
+     "type]"},
+    {"ComputerKeyAsAnExpandStringIsTakenUnexpanded",
+     [](const Home& h) { PrefixWithComputerKey(h, ".wine", R"("Folder"=str(2):"C:\\UT")", "UT", kNewer); },
+     {},
+     "computer ~/.wine -> ~/.wine/drive_c/UT/System KorboClient222.ini"},
+    {"UsersAndGogsKeysOfTheWrongTypeOrNamingMissingFoldersArePassedOver",
+     [](const Home& h) {
+         PrefixWithKeys(h, ".wine", "C:\\Gone", "C:\\Missing", "", kNewer);
+         h.File(".local/share/wineprefixes/ut/user.reg",
+                RegistryFile("\\\\User\\\\S-1-5-21-0-0-0-1000",
+                             "[" + kInstallKey + "] 1797412867\n\"Folder\"=dword:00000001\n\n"));
+         PrefixWithKeys(h, ".local/share/wineprefixes/ut", "", "C:\\GOG", "GOG", kOlder);
+     },
+     {},
+     "GOG ~/.local/share/wineprefixes/ut -> ~/.local/share/wineprefixes/ut/drive_c/GOG/System "
+     "KorboClient222.ini "
+     "[passed over: user ~/.wine C:\\Gone\\System] [passed over: GOG ~/.wine C:\\Missing\\System] "
+     "[passed over: user ~/.local/share/wineprefixes/ut wrong type]"},
+    {"OtherInstallNamedInTheSameRegistryFile",
+     [](const Home& h) {
+         h.Prefix(".wine", true, kOlder);
+         h.File(".wine/system.reg",
+                test_support::Wine8SystemReg(true) + "\n" + Key(kGogKey, "path", "C:\\GOG"));
+         GameFiles(h, ".wine/drive_c/GOG/System", "KorboClient300.ini");
+     },
+     {},
+     "computer ~/.wine -> ~/.wine/drive_c/UnrealTournament/System KorboClient222.ini [also: GOG ~/.wine "
+     "C:\\GOG\\System]"},
     {"UserRegFifoFolderOrDamaged",
      [](const Home& h) {
          h.Prefix(".wine", false);
@@ -507,7 +610,8 @@ const SearchRow kRows[] = {
          NativeSettings(h, ".utpg/System");
      },
      {},
-     "native -> ~/.utpg/System KorboClient222.ini"},
+     "native -> ~/.utpg/System KorboClient222.ini [passed over: user ~/.local/share/wineprefixes/c wrong "
+     "type]"},
     {"UnreadableUserRegAsAnOrdinaryUser",
      [](const Home& h) {
          PrefixWithKeys(h, ".wine", "C:\\UT", "", "UT", kOlder, "KorboClient300.ini");
@@ -620,5 +724,19 @@ TEST_P(SystemFolderSearch, FindsTheFirstPlaceHoldingTheGameAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, SystemFolderSearch, testing::ValuesIn(kRows), RowName);
+
+// The one prefix the player named has no other place to fall back on: its computer key of the wrong type
+// ends the program, as on Windows.
+TEST(SystemFolderSearchError, ComputerKeyOfTheWrongTypeInTheNamedPrefixRaises) {
+    std::string changes;
+    const Outcome outcome = test_support::LookInHome(
+        [](const Home& h) {
+            PrefixWithComputerKey(h, "chosen", R"("Folder"=dword:00000005)", "", kNewer);
+            h.Prefix(".wine", true, kOlder);
+        },
+        {{"WINEPREFIX", "~/chosen"}}, false, Describe, changes);
+    EXPECT_EQ(outcome, Outcome::Threw("ERegistryException", "Invalid data type for 'Folder'"));
+    EXPECT_EQ(changes, "");
+}
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "client_files/system_folder_origin.h"
+#include "game_search/game_search.h"
 
 #include <string>
 
 // A short name for each place the System folder can come from, for the search tables' expected texts.
-inline std::string SourceName(client_files::SystemFolderSource source) {
-    using client_files::SystemFolderSource;
+inline std::string SourceName(game_search::SystemFolderSource source) {
+    using game_search::SystemFolderSource;
     switch (source) {
     case SystemFolderSource::RegistryThisComputer:
         return "computer";

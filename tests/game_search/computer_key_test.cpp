@@ -1,4 +1,4 @@
-#include "client_files/system_folder.h"
+#include "game_search/game_search.h"
 #include "platform/errors.h"
 #include "temp_prefix.h"
 
@@ -6,8 +6,11 @@
 
 namespace {
 
-using client_files::GetSystemPath;
-using client_files::ReadUTFolder;
+using game_search::ReadUTFolder;
+
+std::string GetSystemPath() {
+    return game_search::FindGame().systemPath;
+}
 
 constexpr char kGameKey[] =
     "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament]\n";
@@ -59,7 +62,7 @@ TEST(SystemFolderErrorTest, NumberValueRaisesInvalidDataType) {
     }
 }
 
-TEST(SystemFolderChangeTest, EveryCallReadsTheRegistryAgain) {
+TEST(SystemFolderChangeTest, EverySearchReadsTheRegistryAgain) {
     test_support::TempPrefix prefix;
     prefix.SetGameFolder("C:\\UT");
     EXPECT_EQ(GetSystemPath(), "C:\\UT\\System");

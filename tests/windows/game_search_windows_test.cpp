@@ -1,12 +1,13 @@
-// Where the System folder comes from on Windows when the computer's key of the game names none: the user's
-// key, GOG's key, Steam's libraries, the installers' default folders. Each row writes real keys through the
-// registry API and real folders in a temporary folder, and states the place the folder came from. Skipped
-// where a game or Steam is installed: their keys are left alone. (The program's own folder is shown by the
-// window suite, which runs the program copied into a game.)
-#include "../client_files/source_names.h"
+// Where the System folder comes from on Windows: the computer's key, the user's key, GOG's key, Steam's
+// libraries, the installers' default folders; keys naming missing folders or holding no text passed over,
+// and the other installs named. Each row writes real keys through the registry API and real folders in a
+// temporary folder, and states the place the folder came from. Skipped where a game or Steam is installed:
+// their keys are left alone. (The program's own folder is also shown by the window suite, which runs the
+// program copied into a game.)
+#include "../game_search/source_names.h"
 #include "client_files/catalogue.h"
-#include "client_files/system_folder.h"
-#include "client_files/system_folder_origin.h"
+#include "game_search/game_search.h"
+#include "platform/files.h"
 #include "win32_test_support.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 namespace {
 
 using namespace std::string_literals;
-using client_files::SystemFolderSource;
+using game_search::SystemFolderSource;
 using win32_test::RegValue;
 using win32_test::ScopedRegistryKey;
 using win32_test::StringValue;
@@ -137,8 +138,9 @@ private:
 
 // The place, the System folder with the temporary folder written "~", and the client files there.
 std::string Describe(const Places& places) {
-    const std::string system = client_files::GetSystemPath();
-    const client_files::SystemFolderOrigin origin = client_files::LastSystemFolderOrigin();
+    const game_search::GameFolder game = game_search::FindGame();
+    const std::string& system = game.systemPath;
+    const game_search::SystemFolderOrigin& origin = game.origin;
     const auto tilde = [&](const std::string& path) {
         return path.starts_with(places.Temp().Path()) ? "~" + path.substr(places.Temp().Path().size()) : path;
     };
@@ -150,8 +152,15 @@ std::string Describe(const Places& places) {
         return text;
     }
     text += " -> " + tilde(system);
-    for (const std::string& name : client_files::ListClientFiles(system)) {
+    for (const std::string& name : client_files::ListClientFiles(game.files, system)) {
         text += " " + name;
+    }
+    for (const game_search::PassedOverKey& key : origin.passedOver) {
+        text += " [passed over: " + SourceName(key.key) + " " +
+                (key.wrongType ? "wrong type" : tilde(key.folder)) + "]";
+    }
+    for (const game_search::OtherInstall& other : origin.alsoFound) {
+        text += " [also: " + SourceName(other.source) + " " + tilde(other.systemPath) + "]";
     }
     return text;
 }
@@ -214,9 +223,29 @@ const SearchRow kRows[] = {
          p.Game("UT\\System", "KorboClient300.ini");
          p.SteamPath(p.Path("Steam"));
          p.SteamGame("Steam", "Unreal Tournament", "KorboClient301.ini");
+         p.File("Disc\\System\\Readme.txt", "");
      },
-     // Taken as it stands, as ever, whether or not the folder holds the game.
-     "computer -> ~\\Disc\\System"},
+     // A folder that exists is taken as it stands, whether or not it holds the game.
+     "computer -> ~\\Disc\\System [also: user ~\\UT\\System]"},
+    {"StaleComputersKeyPassedOverForTheUsersKey",
+     [](Places& p) {
+         p.ComputerFolder(StringValue("Folder", p.Path("Gone")));
+         p.UserFolder(StringValue("Folder", p.Path("UT")));
+         p.Game("UT\\System");
+     },
+     "user -> ~\\UT\\System KorboClient222.ini [passed over: computer ~\\Gone\\System]"},
+    {"StaleComputersKeyShownWhenNoPlaceHoldsTheGame",
+     [](Places& p) { p.ComputerFolder(StringValue("Folder", p.Path("Gone"))); },
+     "computer -> ~\\Gone\\System [passed over: computer ~\\Gone\\System]"},
+    {"UsersAndGogsKeysNamingMissingFoldersPassedOver",
+     [](Places& p) {
+         p.UserFolder(StringValue("Folder", p.Path("Gone")));
+         p.GogFolder(p.Path("Missing"));
+         p.SteamPath(p.Path("Steam"));
+         p.SteamGame("Steam");
+     },
+     "Steam ~\\Steam -> ~\\Steam\\steamapps\\common\\Unreal Tournament\\System KorboClient222.ini "
+     "[passed over: user ~\\Gone\\System] [passed over: GOG ~\\Missing\\System]"},
     {"UsersKeyBeforeGogs",
      [](Places& p) {
          p.UserFolder(StringValue("Folder", p.Path("UT")));
@@ -224,7 +253,7 @@ const SearchRow kRows[] = {
          p.GogFolder(p.Path("GOG"));
          p.Game("GOG\\System", "KorboClient300.ini");
      },
-     "user -> ~\\UT\\System KorboClient222.ini"},
+     "user -> ~\\UT\\System KorboClient222.ini [also: GOG ~\\GOG\\System]"},
     {"GogsBeforeSteam",
      [](Places& p) {
          p.GogFolder(p.Path("GOG"));
@@ -258,7 +287,8 @@ const SearchRow kRows[] = {
          p.SteamPath(p.Path("Steam"));
          p.SteamGame("Steam");
      },
-     "Steam ~\\Steam -> ~\\Steam\\steamapps\\common\\Unreal Tournament\\System KorboClient222.ini"},
+     "Steam ~\\Steam -> ~\\Steam\\steamapps\\common\\Unreal Tournament\\System KorboClient222.ini "
+     "[passed over: user wrong type]"},
     {"LibrariesDamagedUnmountedOrLeadingElsewhere",
      [](Places& p) {
          p.SteamPath(p.Path("Steam"));
@@ -304,5 +334,32 @@ TEST_P(Win32SystemFolderSearch, FindsTheFirstPlaceHoldingTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, Win32SystemFolderSearch, testing::ValuesIn(kRows), RowName);
+
+// A player with two installs starts the program from the one they mean: the program's own install wins over
+// the computer's key, which is named as the other one.
+TEST(Win32ProgramsOwnGame, WinsOverTheComputersKey) {
+    Places places;
+    const std::string folder = platform::ProgramFolder();
+    if (!places.Usable() || platform::FileExists({}, folder + "\\Core.u")) {
+        GTEST_SKIP() << "the game's keys or files are here already; they are left alone";
+    }
+    struct GameFilesHere {
+        std::string folder;
+        ~GameFilesHere() {
+            DeleteFileA((folder + "\\Core.u").c_str());
+            DeleteFileA((folder + "\\UnrealTournament.ini").c_str());
+        }
+    } here{folder};
+    platform::ReplaceFileContents({}, folder + "\\Core.u", "core");
+    platform::ReplaceFileContents({}, folder + "\\UnrealTournament.ini", "[Engine.Engine]\r\n");
+    places.ComputerFolder(StringValue("Folder", places.Path("UT")));
+    places.Game("UT\\System");
+
+    const game_search::GameFolder game = game_search::FindGame();
+    EXPECT_EQ(game.origin.source, SystemFolderSource::ProgramFolder);
+    EXPECT_EQ(game.systemPath, folder);
+    ASSERT_EQ(game.origin.alsoFound.size(), 1U);
+    EXPECT_EQ(game.origin.alsoFound.front().systemPath, places.Path("UT") + "\\System");
+}
 
 } // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/files.h"
+#include "platform/wine_places.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The search for the game's System folder. It runs once, when the window is made, and its answer is a value
+// that every command acts through for the whole run: the folder shown is the folder used.
+namespace game_search {
+
+// The places in the order they are asked. The program's own folder comes first, so that a player with
+// two installs chooses one by starting the program from it; then the computer's registry key.
+enum class SystemFolderSource {
+    None,                 // no place holds the game
+    ProgramFolder,        // the folder this program runs from, or the one above it
+    RegistryThisComputer, // the game's key under HKEY_LOCAL_MACHINE
+    RegistryThisUser,     // the same key under HKEY_CURRENT_USER
+    Gog,                  // GOG's key for the game
+    SteamLibrary,         // a Steam library holding the game's app manifest
+    HeroicGog,            // Linux: Heroic's record of a GOG install
+    HeroicAddedGame,      // Linux: Heroic's record of a game added by hand
+    Lutris,               // Linux: a Lutris game's program
+    Bottles,              // Linux: a program added to a bottle
+    LinuxGame,            // Linux: the native game's own folders
+    DefaultFolder,        // an installer's default folder (in each Wine prefix on Linux)
+};
+
+// A registry value that named no folder to take: the folder is missing, or the value is no string.
+struct PassedOverKey {
+    SystemFolderSource key = SystemFolderSource::RegistryThisComputer; // one of the three registry places
+    std::string prefix; // Linux: the Wine prefix whose registry holds it
+    std::string folder; // the System folder it named; "" for a value of the wrong type
+    bool wrongType = false;
+};
+
+// Another install found on the way, for the player to know that there is a choice.
+struct OtherInstall {
+    SystemFolderSource source = SystemFolderSource::None;
+    std::string systemPath;
+    std::string prefix; // Linux: the Wine prefix whose registry named it
+};
+
+// Where the System folder was found, or everywhere the search looked: for the player to see, never to
+// choose a folder by.
+struct SystemFolderOrigin {
+    SystemFolderSource source = SystemFolderSource::None;
+    std::string hostFolder; // Linux: the folder on this computer; "" when the prefix has no drive for it
+    std::string library;    // the Steam library it is in
+    std::string prefix;     // Linux: the Wine prefix whose registry named it, or where the launcher runs it
+    platform::Launcher launcher = platform::Launcher::Wine; // Linux: the launcher that named that prefix
+    bool prefixFromWinePrefix = false;                      // Linux: $WINEPREFIX named that prefix
+    std::string game;                                       // Lutris: the game's name; Bottles: the bottle's
+
+    // What was searched, also when nothing was found.
+    std::string winePrefix; // Linux: the one prefix $WINEPREFIX names, else ""
+    std::vector<platform::LauncherPrefixes> prefixesSearched; // Linux without $WINEPREFIX
+    std::size_t steamLibraries = 0;
+    std::size_t launcherRecords = 0;         // Linux: the launchers' records of games looked at
+    std::vector<std::string> folders;        // the program's folder (Windows), the native game's (Linux)
+    std::vector<std::string> defaultFolders; // Windows: the installers' default folders looked in
+
+    std::vector<PassedOverKey> passedOver; // registry values passed over, in the order asked
+    std::vector<OtherInstall> alsoFound;   // other installs that cost nothing more to find
+};
+
+// The answer of one search.
+struct GameFolder {
+    std::string systemPath;    // the System folder; "" when no place holds the game
+    platform::FileSpace files; // how systemPath, and the paths built on it, reach files
+    SystemFolderOrigin origin;
+};
+
+// Searches every place in order; the first that holds the game wins. A computer key that names a folder
+// that exists is taken even without the game's files; one that names a missing folder is shown only when
+// no other place holds the game. Throws platform::ERegistryException where the computer key is the one
+// place of its kind (Windows, or the one prefix that $WINEPREFIX names) and holds no string.
+GameFolder FindGame();
+
+// The game's installation folder as the computer's registry key holds it, or "" when the key or the value
+// "Folder" is missing: the one read of the key alone. Throws platform::ERegistryException for a value that is
+// not a string.
+std::string ReadUTFolder();
+
+// `folder` + "\System", or "" for an empty folder: how a System path is made of the installation folder. A
+// trailing backslash in the folder is kept as it is (C:\UT\ gives C:\UT\\System).
+std::string SystemPathOf(const std::string& folder);
+
+} // namespace game_search

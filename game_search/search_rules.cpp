@@ -1,0 +1,91 @@
+#include "search_rules.h"
+
+#include "platform/files.h"
+#include "platform/steam_files.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace game_search::detail {
+
+namespace {
+
+// An app manifest is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t kMaxManifestBytes = std::size_t{1} << 20;
+
+using platform::JoinPath;
+
+// The game's System folder in a Steam library, when the library holds the game's app manifest naming a
+// folder under steamapps/common; "" otherwise.
+std::string SteamGameSystemFolder(const std::string& library) {
+    const std::string steamapps = JoinPath(library, "steamapps");
+    const std::optional<std::string> manifest = platform::ReadSmallFile(
+        JoinPath(steamapps, "appmanifest_" + std::string(platform::steam::kGameAppId) + ".acf"),
+        kMaxManifestBytes);
+    const std::string folder = manifest ? platform::steam::AppInstallDir(*manifest) : std::string();
+    if (folder.empty()) {
+        return {};
+    }
+    return JoinPath(JoinPath(JoinPath(steamapps, "common"), folder), "System");
+}
+
+} // namespace
+
+bool HoldsGame(const platform::FileSpace& files, const std::string& systemFolder) {
+    if (systemFolder.empty() || !platform::FileExists(files, JoinPath(systemFolder, "Core.u"))) {
+        return false;
+    }
+    return platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.exe")) ||
+           platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.ini"));
+}
+
+void Take(GameFolder& answer, SystemFolderSource source, std::string systemPath, platform::FileSpace files) {
+    answer.origin.source = source;
+    answer.origin.hostFolder = platform::HostPathOf(files, systemPath);
+    answer.systemPath = std::move(systemPath);
+    answer.files = std::move(files);
+}
+
+std::string ProgramInstall(std::vector<std::string>& looked) {
+    const std::string folder = platform::ProgramFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    looked.push_back(folder);
+    for (std::string system : {folder, JoinPath(folder, "System")}) {
+        if (HoldsGame({}, system)) {
+            return system;
+        }
+    }
+    return {};
+}
+
+bool FindInSteamLibraries(const std::vector<std::string>& libraries, GameFolder& answer) {
+    for (const std::string& library : libraries) {
+        ++answer.origin.steamLibraries;
+        std::string system = SteamGameSystemFolder(library);
+        if (HoldsGame({}, system)) {
+            Take(answer, SystemFolderSource::SteamLibrary, std::move(system), {});
+            answer.origin.library = library;
+            return true;
+        }
+    }
+    return false;
+}
+
+void NoteOtherInstall(GameFolder& answer, SystemFolderSource source, const std::string& systemPath,
+                      const platform::FileSpace& files, const std::string& prefix) {
+    if (systemPath.empty() || (systemPath == answer.systemPath && files == answer.files) ||
+        !HoldsGame(files, systemPath)) {
+        return;
+    }
+    const auto same = [&](const OtherInstall& other) {
+        return other.systemPath == systemPath && other.prefix == prefix;
+    };
+    if (std::none_of(answer.origin.alsoFound.begin(), answer.origin.alsoFound.end(), same)) {
+        answer.origin.alsoFound.push_back({source, systemPath, prefix});
+    }
+}
+
+} // namespace game_search::detail

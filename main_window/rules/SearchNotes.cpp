@@ -1,0 +1,125 @@
+#include "main_window/rules/SearchNotes.h"
+
+#include "main_window/rules/Texts.h"
+
+namespace main_window {
+
+namespace {
+
+using game_search::PassedOverKey;
+using game_search::SystemFolderSource;
+
+#ifdef _WIN32
+std::string PassedOver(const PassedOverKey& key) {
+    if (key.wrongType) {
+        switch (key.key) {
+        case SystemFolderSource::RegistryThisUser:
+            /* TRANSLATORS: The game's registry value for this user is a number or data, not a folder. */
+            return Tr("Passed over: the game's registry key for this user holds no text.");
+        case SystemFolderSource::Gog:
+            /* TRANSLATORS: GOG's registry value for the game is a number or data, not a folder. */
+            return Tr("Passed over: GOG's registry key holds no text.");
+        default:
+            /* TRANSLATORS: The game's registry value for this computer is a number or data, not a folder. */
+            return Tr("Passed over: the game's registry key for this computer holds no text.");
+        }
+    }
+    switch (key.key) {
+    case SystemFolderSource::RegistryThisUser:
+        /* TRANSLATORS: %s is a folder that the game's registry key names and that no longer exists. */
+        return Inserted(
+            Tr("Passed over: the game's registry key for this user names %s, which does not exist."),
+            key.folder);
+    case SystemFolderSource::Gog:
+        /* TRANSLATORS: %s is a folder that GOG's registry key names and that no longer exists. */
+        return Inserted(Tr("Passed over: GOG's registry key names %s, which does not exist."), key.folder);
+    default:
+        /* TRANSLATORS: %s is a folder that the game's registry key names and that no longer exists. */
+        return Inserted(
+            Tr("Passed over: the game's registry key for this computer names %s, which does not exist."),
+            key.folder);
+    }
+}
+#else
+std::string PassedOver(const PassedOverKey& key) {
+    if (key.wrongType) {
+        switch (key.key) {
+        case SystemFolderSource::RegistryThisUser:
+            /* TRANSLATORS: %s is a Wine prefix's folder; the value there is a number or data, not a folder.
+             */
+            return Inserted(Tr("Passed over: in the Wine prefix %s, the game's registry key for this user "
+                               "holds no text."),
+                            key.prefix);
+        case SystemFolderSource::Gog:
+            /* TRANSLATORS: %s is a Wine prefix's folder; the value there is a number or data, not a folder.
+             */
+            return Inserted(Tr("Passed over: in the Wine prefix %s, GOG's registry key holds no text."),
+                            key.prefix);
+        default:
+            /* TRANSLATORS: %s is a Wine prefix's folder; the value there is a number or data, not a folder.
+             */
+            return Inserted(
+                Tr("Passed over: in the Wine prefix %s, the game's registry key for this computer "
+                   "holds no text."),
+                key.prefix);
+        }
+    }
+    switch (key.key) {
+    case SystemFolderSource::RegistryThisUser:
+        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
+           longer exists. */
+        return Inserted(Tr("Passed over: in the Wine prefix %s, the game's registry key for this user names "
+                           "%s, which does not exist."),
+                        {key.prefix, key.folder});
+    case SystemFolderSource::Gog:
+        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
+           longer exists. */
+        return Inserted(Tr("Passed over: in the Wine prefix %s, GOG's registry key names %s, which does not "
+                           "exist."),
+                        {key.prefix, key.folder});
+    default:
+        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
+           longer exists. */
+        return Inserted(Tr("Passed over: in the Wine prefix %s, the game's registry key for this computer "
+                           "names %s, which does not exist."),
+                        {key.prefix, key.folder});
+    }
+}
+#endif
+
+std::string OtherInstall(const game_search::OtherInstall& install) {
+    if (install.prefix.empty()) {
+        return install.systemPath;
+    }
+    /* TRANSLATORS: One install in the list of others found: the first %s is its System folder, the second the
+       Wine prefix it lies in. */
+    return Inserted(Tr("%s in the Wine prefix %s"), {install.systemPath, install.prefix});
+}
+
+} // namespace
+
+std::string WithSearchNotes(std::string tip, const game_search::SystemFolderOrigin& origin) {
+    for (const PassedOverKey& key : origin.passedOver) {
+        tip += "\n" + PassedOver(key);
+    }
+    if (origin.alsoFound.empty()) {
+        return tip;
+    }
+    /* TRANSLATORS: Followed by one line per other install of the game that was found. */
+    tip += "\n" + Tr("Also found:");
+    for (const game_search::OtherInstall& install : origin.alsoFound) {
+        tip += "\n  " + OtherInstall(install);
+    }
+#ifdef _WIN32
+    /* TRANSLATORS: How a player chooses another install of the game. */
+    tip += "\n" + Tr("To use another, copy this program into its System folder and start it from there.");
+#else
+    /* TRANSLATORS: How a player chooses another install of the game; WINEPREFIX=... is a command and stays
+       as it is. */
+    tip += "\n" + Tr("To use another, copy this program into its System folder and start it from there, or "
+                     "start it as WINEPREFIX=/path/to/prefix korbo-ini-copier.");
+#endif
+    return tip;
+}
+
+} // namespace main_window
