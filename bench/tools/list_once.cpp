@@ -1,6 +1,6 @@
 // One listing of a System folder, printed one name a line in display order: korbo-list-once FOLDER.
 // The folder is a Windows path of the current Wine prefix, or a host path when it starts with "/".
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "main_window/rules/MainRules.h"
 
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "client_files/versioned_copy.h"
 #include "main_window/rules/SearchNotes.h"
 #include "main_window/rules/SystemPathTip.h"

@@ -1,7 +1,7 @@
 // The versioned copy when the file system works against it: each fault gives its exact error, and nothing the
 // user had is lost (every existing file byte for byte as it was, no temporary file left, no target made).
 #include "child_process.h"
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "client_files/versioned_copy.h"
 #include "temp_prefix.h"
 

@@ -1,7 +1,7 @@
 // The versioned copy on inputs at the edges: huge files and lines, NUL bytes, names that are not plain ASCII,
 // and a target that is a symbolic link. Each row copies KorboClient222.ini (or the file it names) to
 // KorboClient223.ini the way the window does, through the registry and the listing.
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "client_files/versioned_copy.h"
 #include "game_search/game_search.h"
 #include "temp_prefix.h"

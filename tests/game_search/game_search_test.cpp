@@ -5,7 +5,7 @@
 // outcome) and states the place the folder came from, the folder on this computer and the client files
 // listed there. Nothing in the home may change.
 #include "child_process.h"
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "game_search/game_search.h"
 #include "source_names.h"
 #include "temp_prefix.h"

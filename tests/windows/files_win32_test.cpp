@@ -1,4 +1,4 @@
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "client_files/versioned_copy.h"
 #include "platform/errors.h"
 #include "platform/files.h"

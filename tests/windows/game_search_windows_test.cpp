@@ -5,7 +5,7 @@
 // their keys are left alone. (The program's own folder is also shown by the window suite, which runs the
 // program copied into a game.)
 #include "../game_search/source_names.h"
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "game_search/game_search.h"
 #include "platform/files.h"
 #include "win32_test_support.h"
