@@ -37,7 +37,7 @@ std::string RewriteText(std::string_view source, std::string_view versionText);
 // where it fits, so that a large file is held once. Gives the same bytes as RewriteText.
 std::string RewriteTextInPlace(std::string text, std::string_view versionText);
 
-// How a source file's text is stored, as its first bytes and its length tell (the game reads it alike).
+// How a source file's text is stored, as its first bytes and its length tell.
 enum class SourceEncoding {
     EightBit,       // bytes: the game's 8-bit text, UTF-8 with or without its mark, anything else
     Utf16Le,        // the mark FF FE, then UTF-16LE units
