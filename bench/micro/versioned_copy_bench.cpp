@@ -37,6 +37,24 @@ void BM_RewriteText(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteText)->Apply(FileSizes);
 
+// The same text as the game saves it in UTF-16LE, behind its mark.
+void BM_RewriteUtf16Text(benchmark::State& state) {
+    const std::string& ascii = bench_fixtures::IniText(static_cast<std::size_t>(state.range(0)));
+    std::string text = "\xFF\xFE";
+    text.reserve(2 + 2 * ascii.size());
+    for (const char c : ascii) {
+        text += c;
+        text += '\0';
+    }
+    for (auto _ : state) {
+        std::string copy = client_files::RewriteUtf16Text(text, "223");
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RewriteUtf16Text)->Apply(FileSizes);
+
 // The whole copy through the file layer of a Wine prefix: read, rewrite, write the target.
 void BM_CopyClientFile(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));

@@ -16,6 +16,11 @@ constexpr std::array kMessages = {
     /* TRANSLATORS: %s is a file's full path. */
     TrNoop("Cannot create file %s"),
     TrNoop("Stream write error"),
+    /* TRANSLATORS: %s is a file's full path. UTF-16 big-endian: a way of storing text, as Notepad names it.
+     */
+    TrNoop("Cannot read UTF-16 big-endian file %s"),
+    /* TRANSLATORS: %s is a file's full path. UTF-16: a way of storing text; the file ends inside a letter. */
+    TrNoop("Cannot read file %s: its UTF-16 text is cut short"),
     /* TRANSLATORS: '%s' is the name of a registry value, such as 'Folder'. */
     TrNoop("Invalid data type for '%s'"),
     /* TRANSLATORS: '%s' is the name of a registry value, such as 'Folder'. */

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF[KorboClient222.X]"},
         RewriteCase{"OtherBytesKept", "[KorboClient222.\xE9t\xE9]", false, "[KorboClient223.\xE9t\xE9]"}),
     [](const testing::TestParamInfo<RewriteCase>& row) { return row.param.name; });
+
+// A UTF-16LE file: the mark FF FE, then `units`, each low byte first.
+std::string Utf16File(std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+struct Utf16Case {
+    const char* name;
+    std::u16string source;
+    std::u16string expected; // for the version 223
+};
+
+void PrintTo(const Utf16Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Utf16RewriteTest : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16RewriteTest, AppliesTheTextRulesToUnits) {
+    const std::string file = Utf16File(GetParam().source);
+    EXPECT_EQ(client_files::RewriteUtf16Text(file, "223"), Utf16File(GetParam().expected));
+    EXPECT_EQ(client_files::RewriteUtf16TextInPlace(file, "223"), Utf16File(GetParam().expected));
+}
+
+// Each unit counts whole: one whose low byte is a blank or "." is neither.
+INSTANTIATE_TEST_SUITE_P(
+    Utf16, Utf16RewriteTest,
+    testing::Values(Utf16Case{"MarkBeforeFirstHeaderKept", u"\uFEFF \t[KorboClient222.A]",
+                              u"\uFEFF[KorboClient223.A]\r\n"},
+                    Utf16Case{"MarkOnlyCountsOnFirstLine", u"x\r\n\uFEFF[KorboClient222.A]\r\n",
+                              u"x\r\n\uFEFF[KorboClient222.A]\r\n"},
+                    Utf16Case{"BracketBeforeDot", u"[KorboClient222]x.y", u"[KorboClient223]x.y\r\n"},
+                    Utf16Case{"OtherCaseUnchanged", u"[korboclient222.A]", u"[korboclient222.A]\r\n"},
+                    Utf16Case{"UnitEndingInDotIsPartOfTheVersion", u"[KorboClient22\u012e2.A]",
+                              u"[KorboClient223.A]\r\n"},
+                    Utf16Case{"UnitEndingInBlankIsNoBlank", u"\u0120[KorboClient222.A]\r\n",
+                              u"\u0120[KorboClient222.A]\r\n"},
+                    // The rewrite in place: a shorter header moves the later lines back, and once the copy
+                    // would overtake the unread part it goes on in a new buffer.
+                    Utf16Case{"ShorterHeaderMovesLaterLines",
+                              u"[KorboClient1000.A]\r\nx=1\r\n[KorboClient99.B]\r\n",
+                              u"[KorboClient223.A]\r\nx=1\r\n[KorboClient223.B]\r\n"},
+                    Utf16Case{"GrowingLinesAfterShorterHeader", u"[KorboClient1000.A]\r\nx=1\ny=2\nz=3\r\n",
+                              u"[KorboClient223.A]\r\nx=1\r\ny=2\r\nz=3\r\n"}),
+    [](const testing::TestParamInfo<Utf16Case>& row) { return row.param.name; });
 
 // File-level behaviour through the real file system of a throwaway prefix.
 class CopyClientFileTest : public testing::Test {

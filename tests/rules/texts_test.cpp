@@ -206,6 +206,13 @@ TEST_F(TextsTest, PlatformMessagesShownTranslatedWithTheirValue) {
     EXPECT_EQ(main_window::ErrorBoxText("Invalid data type for 'Folder'"),
               "Ungültiger Datentyp für 'Folder'");
     EXPECT_EQ(main_window::ErrorBoxText("Stream write error"), "Fehler beim Schreiben.");
+    EXPECT_EQ(
+        main_window::ErrorBoxText("Cannot read UTF-16 big-endian file C:\\UT\\System\\KorboClient222.ini"),
+        "Die UTF-16-Big-Endian-Datei C:\\UT\\System\\KorboClient222.ini kann nicht gelesen werden.");
+    EXPECT_EQ(main_window::ErrorBoxText(
+                  "Cannot read file C:\\UT\\System\\KorboClient222.ini: its UTF-16 text is cut short"),
+              "Die Datei C:\\UT\\System\\KorboClient222.ini kann nicht gelesen werden: ihr UTF-16-Text ist "
+              "abgeschnitten.");
     EXPECT_EQ(main_window::ErrorBoxText("Some other failure"), "Some other failure.");
 }
 

@@ -105,6 +105,8 @@ Outcome RunHere(const std::function<std::string()>& operation, const ChildSetup&
         return Outcome::Threw("EFCreateError", e.what());
     } catch (const platform::EWriteError& e) {
         return Outcome::Threw("EWriteError", e.what());
+    } catch (const platform::EEncodingError& e) {
+        return Outcome::Threw("EEncodingError", e.what());
     } catch (const platform::ERegistryException& e) {
         return Outcome::Threw("ERegistryException", e.what());
     } catch (const std::exception& e) {

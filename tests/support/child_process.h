@@ -17,8 +17,9 @@ struct Outcome {
     enum class Kind { Returned, Threw, Skipped, Crashed };
 
     Kind kind = Kind::Crashed;
-    std::string errorClass; // for Threw: EFOpenError, EFCreateError, EWriteError, ERegistryException
-    std::string text;       // the returned text, the error's message, or why it was skipped or crashed
+    // for Threw: EFOpenError, EFCreateError, EWriteError, EEncodingError, ERegistryException
+    std::string errorClass;
+    std::string text; // the returned text, the error's message, or why it was skipped or crashed
 
     static Outcome Returned(std::string text) { return {Kind::Returned, {}, std::move(text)}; }
     static Outcome Threw(std::string errorClass, std::string message) {

@@ -34,4 +34,11 @@ public:
     using EPlatformError::EPlatformError;
 };
 
+// A file's text is stored in a way it cannot be read in ("Cannot read UTF-16 big-endian file %s", "Cannot
+// read file %s: its UTF-16 text is cut short").
+class EEncodingError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
 } // namespace platform
