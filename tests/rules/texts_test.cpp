@@ -216,6 +216,13 @@ TEST(InsertedTest, ValuesInOrderAndNeverExpandedAgain) {
     EXPECT_EQ(main_window::Inserted("%s and %s", "one"), "one and %s");
 }
 
+TEST(InsertedTest, NumberedValuesWhereTheTranslationPutsThem) {
+    EXPECT_EQ(main_window::Inserted("%2$s: %1$s, again %2$s", {"1", "Lutris"}), "Lutris: 1, again Lutris");
+    EXPECT_EQ(main_window::Inserted("%1$s in %2$s", {"/a/%2$s", "/b"}), "/a/%2$s in /b");
+    EXPECT_EQ(main_window::Inserted("%1$s, %3$s", {"a", "b"}), "a, %3$s");
+    EXPECT_EQ(main_window::Inserted("100%% of %s, 5%", "x"), "100% of x, 5%");
+}
+
 struct DamageRow {
     const char* name;
     std::size_t keep;      // at most so many bytes of the German catalogue kept
@@ -253,6 +260,9 @@ const DamageRow kDamageRows[] = {
     {"LastByteMissing", kAll, 1, kAll},
     {"WrongMagic", kAll, 0, 0},
     {"OffsetOfTheTablePastTheEnd", kAll, 0, 15},
+    // The first source's length and offset, at bytes 28 and 32.
+    {"LengthOfAStringPastTheEnd", kAll, 0, 31},
+    {"OffsetOfAStringPastTheEnd", kAll, 0, 35},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamagedCatalogueTest, testing::ValuesIn(kDamageRows),
