@@ -1,16 +1,34 @@
-// Counts: the Plural-Forms expressions, also those no language has and damaged ones; catalogues whose
-// plural entries or rule are damaged.
+// Counts in each language: the form that TrN takes from the built-in catalogues against the one gettext's
+// own ngettext takes from the same compiled catalogue; the Plural-Forms expressions, also those no language
+// has and damaged ones; catalogues whose plural entries or rule are damaged.
 #include "main_window/rules/Catalogue.h"
+#include "main_window/rules/EmbeddedCatalogues.h"
 #include "main_window/rules/PluralRule.h"
+#include "main_window/rules/Texts.h"
+#include "po_template.h"
+#include "temp_prefix.h"
 
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <libintl.h>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace main_window {
+
+// A failing row names its language, not its bytes.
+void PrintTo(const TEmbeddedCatalogue& catalogue, std::ostream* out) {
+    *out << catalogue.language;
+}
+
+} // namespace main_window
 
 namespace {
 
@@ -18,6 +36,65 @@ using main_window::TCatalogue;
 using main_window::TPluralRule;
 
 constexpr unsigned long kCounts[] = {0, 1, 2, 5, 11, 21, 22, 25, 101, 111};
+
+// Each catalogue under a text domain of its own, so that gettext's cache of one language never answers
+// for another; the program's locale C.UTF-8, in which gettext reads LANGUAGE (it ignores it in "C").
+class GettextTest : public testing::TestWithParam<main_window::TEmbeddedCatalogue> {
+protected:
+    void SetUp() override {
+        savedLocale_ = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        if (const char* language = std::getenv("LANGUAGE")) {
+            savedLanguage_ = language;
+        }
+        const std::string language(GetParam().language);
+        domain_ = "korbo-test-" + language;
+        const std::filesystem::path folder = prefix_.Root() / "locale" / language / "LC_MESSAGES";
+        std::filesystem::create_directories(folder);
+        test_support::WriteBytes(folder / (domain_ + ".mo"), GetParam().bytes);
+        bindtextdomain(domain_.c_str(), (prefix_.Root() / "locale").c_str());
+        bind_textdomain_codeset(domain_.c_str(), "UTF-8");
+        setenv("LANGUAGE", language.c_str(), 1);
+        main_window::ChooseLanguage({language});
+    }
+    void TearDown() override {
+        main_window::ChooseLanguage({});
+        if (savedLanguage_) {
+            setenv("LANGUAGE", savedLanguage_->c_str(), 1);
+        } else {
+            unsetenv("LANGUAGE");
+        }
+        std::setlocale(LC_ALL, savedLocale_.c_str());
+    }
+
+    test_support::TempPrefix prefix_;
+    std::string domain_;
+    std::string savedLocale_;
+    std::optional<std::string> savedLanguage_;
+};
+
+TEST_P(GettextTest, EveryCountTakesTheFormNgettextTakes) {
+    // Otherwise both would agree on English.
+    ASSERT_STRNE(dgettext(domain_.c_str(), "&Copy"), "&Copy") << "gettext did not load the catalogue";
+    std::size_t plurals = 0;
+    for (const TemplateText& entry : TemplateEntries(KORBO_PO_DIR "/korbo-ini-copier.pot")) {
+        if (entry.plural.empty()) {
+            continue;
+        }
+        ++plurals;
+        for (const unsigned long n : kCounts) {
+            SCOPED_TRACE(entry.id + " for " + std::to_string(n));
+            const std::string ours = main_window::TrN(entry.id.c_str(), entry.plural.c_str(), n);
+            EXPECT_EQ(ours, dngettext(domain_.c_str(), entry.id.c_str(), entry.plural.c_str(), n));
+        }
+    }
+    EXPECT_GE(plurals, 5U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GettextTest,
+                         testing::ValuesIn(main_window::kEmbeddedCatalogues.begin(),
+                                           main_window::kEmbeddedCatalogues.end()),
+                         [](const auto& row) { return std::string(row.param.language); });
 
 struct RuleRow {
     const char* name;
