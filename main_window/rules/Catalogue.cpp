@@ -40,6 +40,9 @@ TCatalogue::TCatalogue(std::string_view bytes) {
         }
     }
     count_ = *count;
+    // The header is the translation of the empty source.
+    const auto header = Translation("");
+    plural_ = TPluralRule::FromHeader(header ? *header : std::string_view());
 }
 
 std::optional<std::string_view> TCatalogue::Entry(std::size_t table, std::size_t index) const {
@@ -52,16 +55,17 @@ std::optional<std::string_view> TCatalogue::Entry(std::size_t table, std::size_t
     return bytes_.substr(*offset, *length);
 }
 
-std::optional<std::string_view> TCatalogue::Find(std::string_view source) const {
-    // msgfmt writes the sources sorted by their bytes.
+std::optional<std::string_view> TCatalogue::Translation(std::string_view source) const {
+    // msgfmt writes the sources sorted as strcmp orders them, so a plural entry's "singular\0plural" sorts
+    // by its singular.
     std::size_t low = 0;
     std::size_t high = count_;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        const std::string_view candidate = *Entry(sources_, middle);
+        std::string_view candidate = *Entry(sources_, middle);
+        candidate = candidate.substr(0, candidate.find('\0'));
         if (candidate == source) {
-            const std::string_view translation = *Entry(translations_, middle);
-            return translation.empty() ? std::nullopt : std::optional(translation);
+            return *Entry(translations_, middle);
         }
         if (candidate < source) {
             low = middle + 1;
@@ -70,6 +74,36 @@ std::optional<std::string_view> TCatalogue::Find(std::string_view source) const 
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> TCatalogue::Find(std::string_view source) const {
+    auto translation = Translation(source);
+    if (translation) {
+        translation = translation->substr(0, translation->find('\0'));
+    }
+    return translation && !translation->empty() ? translation : std::nullopt;
+}
+
+std::optional<std::string_view> TCatalogue::FindPlural(std::string_view singular, std::uint64_t n) const {
+    auto forms = Translation(singular);
+    const auto wanted = plural_ ? plural_->FormFor(n) : std::nullopt;
+    if (!forms || !wanted) {
+        return std::nullopt;
+    }
+    // The forms follow each other, each but the last ended by a NUL.
+    std::string_view chosen;
+    std::uint64_t index = 0;
+    for (std::size_t end = 0; end != std::string_view::npos; ++index) {
+        end = forms->find('\0');
+        if (index == *wanted) {
+            chosen = forms->substr(0, end);
+        }
+        forms->remove_prefix(end == std::string_view::npos ? forms->size() : end + 1);
+    }
+    if (index < plural_->Forms() || chosen.empty()) {
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 } // namespace main_window

@@ -32,13 +32,13 @@ void TMainRules::btnCopyClick() {
     const std::string target = client_files::ClientFilePath(game_.systemPath, GetTargetFileName());
     bool proceed = true;
     if (client_files::ClientFileExists(game_.files, target)) {
-        /* TRANSLATORS: %s is the client file's name, such as KorboClient223.ini. */
-        proceed = controls_.Confirm(
-            Inserted(Tr("%s already exists.\n\nOverwrite this file?"), GetTargetFileName()));
+        /* TRANSLATORS: The question before overwriting; %s is the client file's name, such as
+           KorboClient223.ini. */
+        const std::string question = Tr("%s already exists.\n\nOverwrite this file?");
+        proceed = controls_.Confirm(Inserted(question, GetTargetFileName()));
     }
     if (proceed && client_files::CopyClientFile(game_.files, source, target, controls_.VersionText())) {
-        /* TRANSLATORS: In the result panel after a copy; %s is the new file's name, with a space before it.
-         */
+        /* TRANSLATORS: In the result panel after a copy; %s is the new file's name, a space before it. */
         controls_.SetResult(Inserted(Tr("%s created"), controls_.ResultCaption()), TResultLook::Created);
         RefreshFileList();
     }

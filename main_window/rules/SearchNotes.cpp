@@ -66,22 +66,27 @@ std::string PassedOver(const PassedOverKey& key) {
     }
     switch (key.key) {
     case SystemFolderSource::RegistryThisUser:
-        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
-           longer exists. */
-        return Inserted(Tr("Passed over: in the Wine prefix %s, the game's registry key for this user names "
-                           "%s, which does not exist."),
-                        {key.prefix, key.folder});
+        /* TRANSLATORS: %1$s is a Wine prefix's folder, %2$s a folder its registry names that no longer
+         * exists.
+         */
+        return Inserted(
+            Tr("Passed over: in the Wine prefix %1$s, the game's registry key for this user names "
+               "%2$s, which does not exist."),
+            {key.prefix, key.folder});
     case SystemFolderSource::Gog:
-        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
-           longer exists. */
-        return Inserted(Tr("Passed over: in the Wine prefix %s, GOG's registry key names %s, which does not "
-                           "exist."),
-                        {key.prefix, key.folder});
+        /* TRANSLATORS: %1$s is a Wine prefix's folder, %2$s a folder its registry names that no longer
+         * exists.
+         */
+        return Inserted(
+            Tr("Passed over: in the Wine prefix %1$s, GOG's registry key names %2$s, which does not "
+               "exist."),
+            {key.prefix, key.folder});
     default:
-        /* TRANSLATORS: The first %s is a Wine prefix's folder, the second a folder its registry names that no
-           longer exists. */
-        return Inserted(Tr("Passed over: in the Wine prefix %s, the game's registry key for this computer "
-                           "names %s, which does not exist."),
+        /* TRANSLATORS: %1$s is a Wine prefix's folder, %2$s a folder its registry names that no longer
+         * exists.
+         */
+        return Inserted(Tr("Passed over: in the Wine prefix %1$s, the game's registry key for this computer "
+                           "names %2$s, which does not exist."),
                         {key.prefix, key.folder});
     }
 }
@@ -91,9 +96,9 @@ std::string OtherInstall(const game_search::OtherInstall& install) {
     if (install.prefix.empty()) {
         return install.systemPath;
     }
-    /* TRANSLATORS: One install in the list of others found: the first %s is its System folder, the second the
-       Wine prefix it lies in. */
-    return Inserted(Tr("%s in the Wine prefix %s"), {install.systemPath, install.prefix});
+    /* TRANSLATORS: One install in the list of others found: %1$s is its System folder, %2$s the Wine prefix
+       it lies in. */
+    return Inserted(Tr("%1$s in the Wine prefix %2$s"), {install.systemPath, install.prefix});
 }
 
 } // namespace
@@ -114,10 +119,11 @@ std::string WithSearchNotes(std::string tip, const game_search::SystemFolderOrig
     /* TRANSLATORS: How a player chooses another install of the game. */
     tip += "\n" + Tr("To use another, copy this program into its System folder and start it from there.");
 #else
-    /* TRANSLATORS: How a player chooses another install of the game; WINEPREFIX=... is a command and stays
-       as it is. */
-    tip += "\n" + Tr("To use another, copy this program into its System folder and start it from there, or "
-                     "start it as WINEPREFIX=/path/to/prefix korbo-ini-copier.");
+    /* TRANSLATORS: How a player chooses another install of the game; %s is the command that names its Wine
+       prefix, which stays as it is. */
+    tip += "\n" + Inserted(Tr("To use another, copy this program into its System folder and start it from "
+                              "there, or start the program as %s"),
+                           "WINEPREFIX=/path/to/prefix korbo-ini-copier");
 #endif
     return tip;
 }

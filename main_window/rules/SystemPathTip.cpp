@@ -11,59 +11,85 @@ using game_search::SystemFolderSource;
 
 #ifndef _WIN32
 constexpr char kChoose[] = "WINEPREFIX=/path/to/prefix korbo-ini-copier";
-
-std::string PrefixCount(const platform::LauncherPrefixes& launcher) {
-    // Plain Wine's one place is better known by its folder than as a launcher.
-    const std::string name = launcher.launcher == platform::Launcher::Wine
-                                 ? std::string("~/.wine")
-                                 : std::string(platform::LauncherName(launcher.launcher));
-    const std::size_t count = launcher.prefixes;
-    /* TRANSLATORS: How many Wine prefixes a launcher has: one, or %s (a number) of them. */
-    return name + ": " + (count == 1 ? Tr("1 prefix") : Inserted(Tr("%s prefixes"), std::to_string(count)));
-}
 #endif
 
-std::string Joined(const std::vector<std::string>& items) {
+// Items joined in the language's way, by `pair` ("%1$s, %2$s"): the list so far, then the next item.
+std::string Listed(const std::vector<std::string>& items, const std::string& pair) {
     std::string text;
     for (const std::string& item : items) {
-        text += (text.empty() ? "" : ", ") + item;
+        text = text.empty() ? item : Inserted(pair, {text, item});
     }
     return text;
+}
+
+// Folders, launchers: the items of one place.
+std::string Listed(const std::vector<std::string>& items) {
+    /* TRANSLATORS: Joins the items of a list of folders or of launchers: %1$s is the list so far, %2$s the
+       next item. */
+    return Listed(items, Tr("%1$s, %2$s"));
+}
+
+// The places searched, each of which may hold a list of its own.
+std::string Places(const std::vector<std::string>& places) {
+    /* TRANSLATORS: Joins the places searched after "Looked in:": %1$s is the list so far, %2$s the next
+       place. */
+    return Listed(places, Tr("%1$s; %2$s"));
+}
+
+std::string Looked(const std::vector<std::string>& places) {
+    /* TRANSLATORS: Shown when the game was not found, before the list of places searched. */
+    return Tr("The game is in none of the places searched.") + "\n" +
+           /* TRANSLATORS: %s lists the places searched, joined by the text "%1$s; %2$s". */
+           Inserted(Tr("Looked in: %s."), Places(places));
+}
+
+std::string SteamLibraries(std::size_t count) {
+    /* TRANSLATORS: One of the places searched: %s is how many Steam libraries. */
+    return Inserted(TrN("%s Steam library", "%s Steam libraries", count), std::to_string(count));
 }
 
 std::string FoundIn(const SystemFolderOrigin& origin) {
     switch (origin.source) {
     case SystemFolderSource::RegistryThisComputer:
-        /* TRANSLATORS: Where the game's folder was found: the registry's key for every user of this computer.
-         */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": the registry's key for every
+           user of this computer. */
         return Tr("registry, this computer");
     case SystemFolderSource::RegistryThisUser:
-        /* TRANSLATORS: Where the game's folder was found: the registry's key of this user only. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": the registry's key of this user
+           only. */
         return Tr("registry, this user");
     case SystemFolderSource::Gog:
         return "GOG";
     case SystemFolderSource::SteamLibrary:
-        /* TRANSLATORS: %s is a Steam library's folder. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:"; %s is a Steam library's
+           folder. */
         return Inserted(Tr("Steam library %s"), origin.library);
     case SystemFolderSource::ProgramFolder:
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:". */
         return Tr("this program's folder");
     case SystemFolderSource::HeroicGog:
-        /* TRANSLATORS: Heroic is a game launcher; GOG is the shop the game came from. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Heroic is a game launcher; GOG
+           is the shop the game came from. */
         return Tr("Heroic (GOG)");
     case SystemFolderSource::HeroicAddedGame:
-        /* TRANSLATORS: Heroic is a game launcher; the player added the game to it by hand. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Heroic is a game launcher; the
+           player added the game to it by hand. */
         return Tr("Heroic (added game)");
     case SystemFolderSource::Lutris:
-        /* TRANSLATORS: Lutris is a game launcher; %s is the game's name in it. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Lutris is a game launcher; %s
+           is the game's name in it. */
         return Inserted(Tr("Lutris: %s"), origin.game);
     case SystemFolderSource::Bottles:
-        /* TRANSLATORS: Bottles is a program that keeps Wine prefixes ("bottles"); %s is the bottle's name. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Bottles is a program that
+           keeps Wine prefixes ("bottles"); %s is the bottle's name. */
         return Inserted(Tr("Bottles: %s"), origin.game);
     case SystemFolderSource::LinuxGame:
-        /* TRANSLATORS: The native Linux version of the game, as opposed to the Windows one under Wine. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": the native Linux version of the
+           game, as opposed to the Windows one under Wine. */
         return Tr("the Linux game's own folder");
     case SystemFolderSource::DefaultFolder:
-        /* TRANSLATORS: A folder that one of the game's installers uses unless told otherwise. */
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": a folder that one of the game's
+           installers uses unless told otherwise. */
         return Tr("an installer's default folder");
     case SystemFolderSource::None:
         break;
@@ -72,81 +98,112 @@ std::string FoundIn(const SystemFolderOrigin& origin) {
 }
 
 std::string FoundTip(const SystemFolderOrigin& origin) {
-    std::string tip;
-#ifndef _WIN32
-    /* TRANSLATORS: %s is a folder of this Linux computer, or the text below that says there is none. */
-    tip = Inserted(Tr("System folder on this computer: %s"),
-                   origin.hostFolder.empty() ? Tr("none, as the Wine prefix has no drive for it")
-                                             : origin.hostFolder);
-    tip += "\n";
-#endif
+    const std::string place = FoundIn(origin);
+#ifdef _WIN32
     /* TRANSLATORS: %s is one of the places, such as "registry, this user". */
-    tip += Inserted(Tr("Found in: %s"), FoundIn(origin));
+    return Inserted(Tr("Found in: %s"), place);
+#else
+    std::string tip;
+    if (origin.hostFolder.empty()) {
+        /* TRANSLATORS: The System folder lies on no drive of its Wine prefix, so no folder of this computer
+           holds it. */
+        tip = Tr("System folder on this computer: none, as the Wine prefix has no drive for it");
+    } else {
+        /* TRANSLATORS: %s is a folder of this Linux computer. */
+        tip = Inserted(Tr("System folder on this computer: %s"), origin.hostFolder);
+    }
+    tip += "\n";
     const bool record = origin.source == SystemFolderSource::HeroicGog ||
                         origin.source == SystemFolderSource::HeroicAddedGame ||
                         origin.source == SystemFolderSource::Lutris ||
                         origin.source == SystemFolderSource::Bottles;
-    if (record && !origin.prefix.empty()) {
-        // The launcher's record names the folder; the prefix is where the game runs.
-        /* TRANSLATORS: Follows "Found in: <launcher>"; %s is the prefix's folder. */
-        tip += Inserted(Tr(", which runs it in the Wine prefix %s"), origin.prefix);
-    } else if (!origin.prefix.empty()) {
-        /* TRANSLATORS: Follows "Found in: <place>"; %s is the prefix's folder. */
-        tip += Inserted(Tr(", of the Wine prefix %s"), origin.prefix);
-        /* TRANSLATORS: WINEPREFIX is the variable's name and stays as it is. */
-        tip += origin.prefixFromWinePrefix
-                   ? Tr(" (named by WINEPREFIX)")
-                   : " (" + std::string(platform::LauncherName(origin.launcher)) + ")";
+    if (origin.prefix.empty()) {
+        return tip + Inserted(Tr("Found in: %s"), place);
     }
-    return tip;
+    if (record) {
+        // The launcher's record names the folder; the prefix is where the game runs.
+        /* TRANSLATORS: %1$s is the launcher's record, such as "Lutris: Unreal Tournament"; %2$s is the
+           folder of the Wine prefix in which the launcher runs the game. */
+        const std::string sentence = Tr("Found in: %1$s, which runs it in the Wine prefix %2$s");
+        return tip + Inserted(sentence, {place, origin.prefix});
+    }
+    if (origin.prefixFromWinePrefix) {
+        /* TRANSLATORS: %1$s is one of the places, such as "registry, this user"; %2$s is the folder of the
+           Wine prefix whose registry or drive that is. WINEPREFIX is the variable's name and stays as it
+           is. */
+        return tip + Inserted(Tr("Found in: %1$s, of the Wine prefix %2$s (named by WINEPREFIX)"),
+                              {place, origin.prefix});
+    }
+    /* TRANSLATORS: %1$s is one of the places, such as "registry, this user"; %2$s is the folder of the Wine
+       prefix whose registry or drive that is; %3$s is the launcher that keeps that prefix (Lutris, Steam,
+       Heroic, Bottles, PlayOnLinux, winetricks) or Wine itself. */
+    return tip + Inserted(Tr("Found in: %1$s, of the Wine prefix %2$s (%3$s)"),
+                          {place, origin.prefix, std::string(platform::LauncherName(origin.launcher))});
+#endif
 }
 
 std::string NotFoundTip(const SystemFolderOrigin& origin) {
-    /* TRANSLATORS: %s is how many Steam libraries were searched. */
-    const std::string steam = Inserted(Tr("Steam libraries: %s"), std::to_string(origin.steamLibraries));
 #ifdef _WIN32
-    /* TRANSLATORS: %s is how many Steam libraries were searched ("Steam libraries: 2"). */
-    std::string tip = Inserted(Tr("The game is in none of the places searched.\nLooked in: registry, this "
-                                  "computer and this user; GOG; %s"),
-                               steam);
+    /* TRANSLATORS: One of the places searched: the game's registry key for the whole computer and for this
+       user. */
+    std::vector<std::string> places = {Tr("registry, this computer and this user"), "GOG",
+                                       SteamLibraries(origin.steamLibraries)};
     if (!origin.folders.empty()) {
-        /* TRANSLATORS: %s is one folder or a list of them. */
-        tip += Inserted(Tr("; this program's folder %s"), Joined(origin.folders));
+        /* TRANSLATORS: One of the places searched; %s is the folder this program runs from. */
+        places.push_back(Inserted(Tr("this program's folder %s"), Listed(origin.folders)));
     }
     if (!origin.defaultFolders.empty()) {
-        /* TRANSLATORS: %s is one folder or a list of them. */
-        tip += Inserted(Tr("; the installers' default folders %s"), Joined(origin.defaultFolders));
+        /* TRANSLATORS: One of the places searched; %s lists the folders, the form follows how many. */
+        places.push_back(Inserted(TrN("the installers' default folder %s",
+                                      "the installers' default folders %s", origin.defaultFolders.size()),
+                                  Listed(origin.defaultFolders)));
     }
-    return tip + ".";
+    return Looked(places);
 #else
     if (!origin.winePrefix.empty()) {
-        /* TRANSLATORS: The first %s is a prefix's folder, the second the command that chooses another. */
-        return Inserted(
-            Tr("The game is not in the Wine prefix %s that WINEPREFIX names (registry, this computer "
-               "and this user; GOG; the installers' default folders).\nTo choose another prefix, start the "
-               "program as %s"),
-            {origin.winePrefix, kChoose});
+        /* TRANSLATORS: %s is the folder of the Wine prefix that the variable WINEPREFIX names; WINEPREFIX
+           stays as it is. */
+        return Inserted(Tr("The game is not in the Wine prefix %s that WINEPREFIX names (registry, this "
+                           "computer and this user; GOG; the installers' default folders)."),
+                        origin.winePrefix) +
+               "\n" +
+               /* TRANSLATORS: %s is the command that chooses a prefix; it stays as it is. */
+               Inserted(Tr("To choose another prefix, start the program as %s"), kChoose);
     }
-    std::vector<std::string> prefixes;
+    std::vector<std::string> launchers;
     for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
-        prefixes.push_back(PrefixCount(launcher));
+        // Plain Wine's one place is better known by its folder than as a launcher.
+        const std::string name = launcher.launcher == platform::Launcher::Wine
+                                     ? std::string("~/.wine")
+                                     : std::string(platform::LauncherName(launcher.launcher));
+        /* TRANSLATORS: How many Wine prefixes of a launcher were searched: %1$s is the launcher (or
+           ~/.wine), %2$s the number. */
+        launchers.push_back(Inserted(TrN("%1$s: %2$s prefix", "%1$s: %2$s prefixes", launcher.prefixes),
+                                     {name, std::to_string(launcher.prefixes)}));
     }
-    /* TRANSLATORS: The first %s lists the launchers with their prefixes ("~/.wine: 1 prefix, Lutris: 2
-       prefixes"), the second is "Steam libraries: <number>". */
-    std::string tip = Inserted(Tr("The game is in none of the places searched.\nLooked in: the registries of "
-                                  "the Wine prefixes (%s): this computer, this user, GOG; %s"),
-                               {Joined(prefixes), steam});
-    /* TRANSLATORS: Heroic, Lutris and Bottles are game launchers; %s is how many games they record. */
-    tip += Inserted(Tr("; the launchers' records of games (Heroic, Lutris, Bottles): %s"),
-                    std::to_string(origin.launcherRecords));
+    std::vector<std::string> places;
+    /* TRANSLATORS: One of the places searched: %s lists the launchers with how many prefixes each has
+       ("~/.wine: 1 prefix, Lutris: 2 prefixes"); in each prefix, the game's registry key for the computer
+       and for this user, and GOG's. */
+    const auto registries = Tr("the registries of the Wine prefixes (%s): this computer, this user, GOG");
+    places.push_back(Inserted(registries, Listed(launchers)));
+    places.push_back(SteamLibraries(origin.steamLibraries));
+    const std::size_t records = origin.launcherRecords;
+    /* TRANSLATORS: One of the places searched: %s is how many games the launchers Heroic, Lutris and
+       Bottles record. */
+    const auto recorded = TrN("%s game recorded by Heroic, Lutris and Bottles",
+                              "%s games recorded by Heroic, Lutris and Bottles", records);
+    places.push_back(Inserted(recorded, std::to_string(records)));
     if (!origin.folders.empty()) {
-        /* TRANSLATORS: %s is one folder or a list of them. */
-        tip += Inserted(Tr("; the Linux game's own folders: %s"), Joined(origin.folders));
+        const std::size_t count = origin.folders.size();
+        /* TRANSLATORS: One of the places searched; %s lists the folders, the form follows how many. */
+        const auto own = TrN("the Linux game's own folder: %s", "the Linux game's own folders: %s", count);
+        places.push_back(Inserted(own, Listed(origin.folders)));
     }
-    /* TRANSLATORS: Follows the list of places searched. */
-    tip += Tr("; the installers' default folders in each prefix");
+    /* TRANSLATORS: One of the places searched, the last. */
+    places.push_back(Tr("the installers' default folders in each prefix"));
     /* TRANSLATORS: %s is the command that chooses a prefix; it stays as it is. */
-    return tip + Inserted(Tr(".\nTo choose a prefix, start the program as %s"), kChoose);
+    return Looked(places) + "\n" + Inserted(Tr("To choose a prefix, start the program as %s"), kChoose);
 #endif
 }
 

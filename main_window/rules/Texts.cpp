@@ -29,6 +29,19 @@ std::optional<std::string_view> EmbeddedCatalogue(std::string_view language) {
     return std::nullopt;
 }
 
+// The catalogue of the language chosen, chosen from the system's settings on first use.
+const TCatalogue& Chosen() {
+    if (!Choice().made) {
+        ChooseLanguage(platform::UserInterfaceLanguages());
+    }
+    return Choice().catalogue;
+}
+
+// The text in the program's 8-bit code page; nothing where there is no text or the code page cannot hold it.
+std::optional<std::string> ForThisSystem(std::optional<std::string_view> text) {
+    return text ? platform::SystemTextFromUtf8(*text) : std::nullopt;
+}
+
 } // namespace
 
 std::string ChooseLanguage(const std::vector<std::string>& languages) {
@@ -54,25 +67,50 @@ std::string Tr(const char* source) {
     if (*source == '\0') {
         return {};
     }
-    if (!Choice().made) {
-        ChooseLanguage(platform::UserInterfaceLanguages());
-    }
-    if (const auto translation = Choice().catalogue.Find(source)) {
-        if (auto text = platform::SystemTextFromUtf8(*translation)) {
-            return *std::move(text);
-        }
+    if (const auto text = ForThisSystem(Chosen().Find(source))) {
+        return *text;
     }
     return source;
 }
 
+std::string TrN(const char* singular, const char* plural, std::uint64_t n) {
+    if (const auto text = ForThisSystem(Chosen().FindPlural(singular, n))) {
+        return *text;
+    }
+    return n == 1 ? singular : plural;
+}
+
 std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values) {
     std::string result;
-    auto value = values.begin();
-    // A value is never searched again, so that a folder named "%s" stays as it is.
-    for (std::size_t at = text.find("%s"); at != std::string_view::npos && value != values.end();
-         at = text.find("%s")) {
-        result.append(text.substr(0, at)).append(*value++);
-        text.remove_prefix(at + 2);
+    auto next = values.begin();
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%')) {
+        result.append(text.substr(0, at));
+        text.remove_prefix(at);
+        const std::optional<std::string_view> value = [&]() -> std::optional<std::string_view> {
+            if (text.substr(0, 2) == "%%") {
+                text.remove_prefix(2);
+                return "%";
+            }
+            if (text.substr(0, 2) == "%s" && next != values.end()) {
+                text.remove_prefix(2);
+                return *next++;
+            }
+            // One digit is all a sentence of ours needs.
+            if (text.size() >= 4 && text[1] >= '1' && text[1] <= '9' && text.substr(2, 2) == "$s") {
+                const auto index = static_cast<std::size_t>(text[1] - '1');
+                if (index < values.size()) {
+                    text.remove_prefix(4);
+                    return values.begin()[index];
+                }
+            }
+            return std::nullopt;
+        }();
+        if (value) {
+            result.append(*value);
+        } else {
+            result += '%';
+            text.remove_prefix(1);
+        }
     }
     return result.append(text);
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The window's texts in the player's language, from the catalogues of po/ built into the program. The
-// English source texts are the keys: xgettext collects every Tr and TrNoop argument into the template.
+// English source texts are the keys: xgettext collects every Tr and TrNoop argument, and TrN's two, into
+// the template.
+//
+// A text a player reads as one sentence is one text, its values inserted by Inserted: "%s" where it has
+// one, "%1$s", "%2$s" where it has more, so that a translation may put them in its own order. A count
+// goes through TrN(singular, plural, count), whose form the translation chooses by its language's rule,
+// and Inserted then puts the count in.
 
 namespace main_window {
 
@@ -20,7 +27,13 @@ constexpr const char* TrNoop(const char* source) {
 // the system's settings on first use unless ChooseLanguage came first.
 std::string Tr(const char* source);
 
-// The text with its "%s" replaced by `values` in order.
+// The form of a text for the count `n`: the translation's form that its Plural-Forms picks for `n`;
+// in English, where the catalogue lacks it, or where its forms or its rule are damaged, `singular` for 1
+// and `plural` otherwise. The count is not inserted: give it to Inserted.
+std::string TrN(const char* singular, const char* plural, std::uint64_t n);
+
+// The text with each "%<i>$s" replaced by the i-th of `values` (from 1) and each "%s" by the next one in
+// order, "%%" by "%"; a placeholder without a value stays as it is. What a value holds is never replaced.
 std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values);
 inline std::string Inserted(std::string_view text, std::string_view value) {
     return Inserted(text, {value});

@@ -2,7 +2,9 @@
 // nothing: through a launcher's prefix or WINEPREFIX, on no drive of its prefix, Steam's files, a launcher's
 // record, the native game, an installer's default folder; where the program looked and how to choose a
 // prefix.
+#include "main_window/rules/SearchNotes.h"
 #include "main_window/rules/SystemPathTip.h"
+#include "main_window/rules/Texts.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -18,6 +20,7 @@ struct TipRow {
     const char* name;
     SystemFolderOrigin origin;
     std::string expected;
+    std::string language = "en";
 };
 
 void PrintTo(const TipRow& row, std::ostream* out) {
@@ -60,16 +63,23 @@ SystemFolderOrigin Recorded(SystemFolderSource source, std::string host, std::st
     return origin;
 }
 
-SystemFolderOrigin NotFound(std::string winePrefix, std::vector<std::string> folders) {
+SystemFolderOrigin NotFound(std::string winePrefix, std::vector<std::string> folders,
+                            std::vector<platform::LauncherPrefixes> searched = kSearched,
+                            std::size_t steamLibraries = 2, std::size_t launcherRecords = 3) {
     SystemFolderOrigin origin;
     origin.winePrefix = std::move(winePrefix);
     origin.prefixesSearched =
-        origin.winePrefix.empty() ? kSearched : std::vector<platform::LauncherPrefixes>{};
-    origin.steamLibraries = 2;
-    origin.launcherRecords = 3;
+        origin.winePrefix.empty() ? std::move(searched) : std::vector<platform::LauncherPrefixes>{};
+    origin.steamLibraries = steamLibraries;
+    origin.launcherRecords = launcherRecords;
     origin.folders = std::move(folders);
     return origin;
 }
+
+// One launcher with a prefix, one with two, one with five.
+const std::vector<platform::LauncherPrefixes> kOneTwoFive = {
+    {Launcher::Wine, 1},    {Launcher::Lutris, 2},      {Launcher::Steam, 5},     {Launcher::Heroic, 0},
+    {Launcher::Bottles, 0}, {Launcher::PlayOnLinux, 0}, {Launcher::Winetricks, 0}};
 
 const TipRow kRows[] = {
     {"FoundThroughALauncher",
@@ -120,10 +130,8 @@ const TipRow kRows[] = {
      NotFound("", {"/home/ann/.utpg/System", "/home/ann/.local/share/OldUnreal/UnrealTournament/System64"}),
      "The game is in none of the places searched.\n"
      "Looked in: the registries of the Wine prefixes (~/.wine: 1 prefix, Lutris: 2 prefixes, Steam: 0 "
-     "prefixes, "
-     "Heroic: 0 prefixes, Bottles: 0 prefixes, PlayOnLinux: 0 prefixes, winetricks: 0 prefixes): this "
-     "computer, "
-     "this user, GOG; Steam libraries: 2; the launchers' records of games (Heroic, Lutris, Bottles): 3; the "
+     "prefixes, Heroic: 0 prefixes, Bottles: 0 prefixes, PlayOnLinux: 0 prefixes, winetricks: 0 prefixes): "
+     "this computer, this user, GOG; 2 Steam libraries; 3 games recorded by Heroic, Lutris and Bottles; the "
      "Linux game's own folders: /home/ann/.utpg/System, "
      "/home/ann/.local/share/OldUnreal/UnrealTournament/System64; the installers' default folders in each "
      "prefix.\n"
@@ -131,16 +139,104 @@ const TipRow kRows[] = {
     {"NotFoundInTheNamedPrefix", NotFound("/srv/empty", {}),
      "The game is not in the Wine prefix /srv/empty that WINEPREFIX names (registry, this computer and this "
      "user; GOG; the installers' default folders).\nTo choose another prefix, start the program as "
-     "WINEPREFIX=/path/to/prefix "
-     "korbo-ini-copier"},
+     "WINEPREFIX=/path/to/prefix korbo-ini-copier"},
+    {"NotFoundCountsOfOne", NotFound("", {"/home/ann/.utpg/System"}, {{Launcher::Wine, 1}}, 1, 1),
+     "The game is in none of the places searched.\n"
+     "Looked in: the registries of the Wine prefixes (~/.wine: 1 prefix): this computer, this user, GOG; 1 "
+     "Steam library; 1 game recorded by Heroic, Lutris and Bottles; the Linux game's own folder: "
+     "/home/ann/.utpg/System; the installers' default folders in each prefix.\n"
+     "To choose a prefix, start the program as WINEPREFIX=/path/to/prefix korbo-ini-copier"},
+    // The translation puts its own words between the values.
+    {"GermanSentenceAroundTheLaunchersRecord",
+     Recorded(SystemFolderSource::Lutris, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
+              "/home/ann/Games/ut", "Lutris"),
+     "System-Ordner auf diesem Computer: /home/ann/Games/ut/drive_c/UT/System\n"
+     "Gefunden in: Lutris: Unreal Tournament GOTY; ausgeführt im Wine-Präfix /home/ann/Games/ut",
+     "de"},
+    // Russian and Polish: one form for 1 (and 21), one for 2 to 4, one for 0 and 5 to 20.
+    {"RussianCountsOfOneTwoAndFive", NotFound("", {"/home/ann/.utpg/System"}, kOneTwoFive, 2, 5),
+     "Игра не найдена ни в одном из мест поиска.\n"
+     "Проверено: реестры префиксов Wine (~/.wine: 1 префикс, Lutris: 2 префикса, Steam: 5 префиксов, "
+     "Heroic: 0 префиксов, Bottles: 0 префиксов, PlayOnLinux: 0 префиксов, winetricks: 0 префиксов): этот "
+     "компьютер, этот пользователь, GOG; 2 библиотеки Steam; 5 записей об играх в Heroic, Lutris и Bottles; "
+     "собственная папка Linux-версии игры: /home/ann/.utpg/System; папки установщиков по умолчанию в каждом "
+     "префиксе.\n"
+     "Чтобы выбрать префикс, запустите программу так: WINEPREFIX=/path/to/prefix korbo-ini-copier",
+     "ru"},
+    {"PolishCountsOfOneTwoAndFive", NotFound("", {"/home/ann/.utpg/System"}, kOneTwoFive, 2, 5),
+     "Gry nie ma w żadnym z przeszukanych miejsc.\n"
+     "Przeszukano: rejestry prefiksów Wine (~/.wine: 1 prefiks, Lutris: 2 prefiksy, Steam: 5 prefiksów, "
+     "Heroic: 0 prefiksów, Bottles: 0 prefiksów, PlayOnLinux: 0 prefiksów, winetricks: 0 prefiksów): ten "
+     "komputer, ten użytkownik, GOG; 2 biblioteki Steam; 5 wpisów gier w Heroic, Lutris i Bottles; własny "
+     "folder linuksowej wersji gry: /home/ann/.utpg/System; domyślne foldery instalatorów w każdym "
+     "prefiksie.\n"
+     "Aby wybrać prefiks, uruchom program tak: WINEPREFIX=/path/to/prefix korbo-ini-copier",
+     "pl"},
 };
 
-class SystemPathTipTest : public testing::TestWithParam<TipRow> {};
+class SystemPathTipTest : public testing::TestWithParam<TipRow> {
+protected:
+    void SetUp() override {
+        const std::string& language = GetParam().language;
+        ASSERT_EQ(main_window::ChooseLanguage({language}), language == "en" ? "" : language);
+    }
+    void TearDown() override { main_window::ChooseLanguage({}); }
+};
 
 TEST_P(SystemPathTipTest, SaysWhereTheFolderIs) {
     EXPECT_EQ(main_window::SystemPathTip(GetParam().origin), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, SystemPathTipTest, testing::ValuesIn(kRows), RowName);
+
+} // namespace
+
+namespace {
+
+struct NotesRow {
+    const char* name;
+    std::vector<game_search::PassedOverKey> passedOver;
+    std::vector<game_search::OtherInstall> alsoFound;
+    std::string expected; // what follows the tooltip
+};
+
+void PrintTo(const NotesRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const NotesRow kNotes[] = {
+    {"NothingToAdd", {}, {}, ""},
+    {"KeysPassedOver",
+     {{SystemFolderSource::RegistryThisComputer, "/home/ann/.wine", "C:\\Gone\\System", false},
+      {SystemFolderSource::RegistryThisUser, "/srv/ut", "", true},
+      {SystemFolderSource::Gog, "/srv/ut", "C:\\GOG\\System", false}},
+     {},
+     "\nPassed over: in the Wine prefix /home/ann/.wine, the game's registry key for this computer names "
+     "C:\\Gone\\System, which does not exist."
+     "\nPassed over: in the Wine prefix /srv/ut, the game's registry key for this user holds no text."
+     "\nPassed over: in the Wine prefix /srv/ut, GOG's registry key names C:\\GOG\\System, which does not "
+     "exist."},
+    {"OtherInstallsAndHowToChoose",
+     {},
+     {{SystemFolderSource::Gog, "C:\\GOG\\System", "/home/ann/.wine"},
+      {SystemFolderSource::RegistryThisComputer, "/home/ann/UT/System", ""}},
+     "\nAlso found:\n  C:\\GOG\\System in the Wine prefix /home/ann/.wine\n  /home/ann/UT/System\nTo use "
+     "another, copy this program into its System folder and start it from there, or start the program as "
+     "WINEPREFIX=/path/to/prefix korbo-ini-copier"},
+};
+
+class SearchNotesTest : public testing::TestWithParam<NotesRow> {};
+
+TEST_P(SearchNotesTest, FollowTheTooltipOneSentenceALine) {
+    SystemFolderOrigin origin;
+    origin.passedOver = GetParam().passedOver;
+    origin.alsoFound = GetParam().alsoFound;
+    EXPECT_EQ(main_window::WithSearchNotes("Tip", origin), "Tip" + GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SearchNotesTest, testing::ValuesIn(kNotes),
+                         [](const testing::TestParamInfo<NotesRow>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -124,30 +125,65 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The access key of a caption as one code point, folded to small letters for Latin, Greek and Cyrillic;
+// The code points of UTF-8 text (the catalogues' texts are valid UTF-8: msgfmt checks them).
+std::u32string CodePoints(const std::string& text) {
+    std::u32string points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80U ? 1 : lead < 0xE0U ? 2 : lead < 0xF0U ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0xFFU >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            point = (point << 6U) | (static_cast<unsigned char>(text[i + k]) & 0x3FU);
+        }
+        points += point;
+        i += length;
+    }
+    return points;
+}
+
+// The access key of a caption, capitals folded to small letters (Latin, Greek without accents, Cyrillic);
 // 0 for none.
 char32_t AccessKey(const std::string& caption) {
-    const std::size_t at = caption.find('&');
-    if (at == std::string::npos || at + 1 >= caption.size()) {
+    const std::u32string points = CodePoints(caption);
+    const std::size_t at = points.find(U'&');
+    if (at == std::u32string::npos || at + 1 == points.size()) {
         return 0;
     }
-    const auto lead = static_cast<unsigned char>(caption[at + 1]);
-    char32_t key = lead;
-    if (lead >= 0xC0U && at + 2 < caption.size()) {
-        key = ((lead & 0x1FU) << 6U) | (static_cast<unsigned char>(caption[at + 2]) & 0x3FU);
+    const char32_t key = points[at + 1];
+    const bool capital = (key >= U'A' && key <= U'Z') ||
+                         (key >= U'\u00C0' && key <= U'\u00DE' && key != U'\u00D7') ||
+                         (key >= U'\u0391' && key <= U'\u03A9') || (key >= U'\u0410' && key <= U'\u042F');
+    if (key == U'\u0401') {
+        return U'\u0451';
     }
-    if ((key >= U'A' && key <= U'Z') || (key >= U'\u0391' && key <= U'\u03A9') ||
-        (key >= U'\u0410' && key <= U'\u042F')) {
-        return key + 0x20;
-    }
-    static const std::pair<char32_t, char32_t> kAccented[] = {{U'\u0386', U'\u03AC'}, {U'\u038C', U'\u03CC'}};
-    for (const auto& [upper, lower] : kAccented) {
-        if (key == upper) {
-            return lower;
-        }
-    }
-    return key;
+    return capital ? key + 0x20 : key;
 }
+
+// The letters that one key of each language's standard keyboard layout types without Shift or AltGr, so
+// that Alt with that key reaches the control: an accented capital such as Greek Ό takes a dead key first.
+struct Keyboard {
+    const char* language;
+    std::u32string letters;
+};
+
+void PrintTo(const Keyboard& keyboard, std::ostream* out) {
+    *out << keyboard.language;
+}
+
+const std::u32string kLatin = U"abcdefghijklmnopqrstuvwxyz";
+const Keyboard kKeyboards[] = {
+    {"en", kLatin},
+    {"de", kLatin + U"äöüß"},                     // German QWERTZ
+    {"fr", kLatin + U"éèçàù"},                    // French AZERTY
+    {"it", kLatin + U"àèìòù"},                    // Italian
+    {"es", kLatin + U"ñç"},                       // Spanish
+    {"ru", U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"}, // Russian ЙЦУКЕН
+    {"pl", kLatin},                               // Polish programmer's: ą, ę need AltGr
+    {"pt_BR", kLatin + U"ç"},                     // Brazilian ABNT2
+    {"nl", kLatin},                               // US International, as the Netherlands type
+    {"ca", kLatin + U"ñç"},                       // Spanish, which Catalonia uses
+    {"el", U"αβγδεζηθικλμνξοπρστυφχψως"},         // Greek: accents are dead keys
+};
 
 class LanguageTextsTest : public TextsTest, public testing::WithParamInterface<std::string> {};
 
@@ -172,18 +208,36 @@ TEST_P(LanguageTextsTest, EveryTextTranslatedKeepingItsInsertedValues) {
     }
 }
 
-TEST_P(LanguageTextsTest, AccessKeysUniqueInTheWindowAndInTheQuestionBox) {
-    ChooseLanguage({GetParam()});
+class AccessKeysTest : public TextsTest, public testing::WithParamInterface<Keyboard> {};
+
+TEST_P(AccessKeysTest, PlainLettersOfTheKeyboardUniqueInTheWindowAndInTheQuestionBox) {
+    const std::string language = GetParam().language;
+    ASSERT_EQ(ChooseLanguage({language}), language == "en" ? "" : language);
     for (const std::vector<const char*>& group :
          {std::vector{captions::kFiles, captions::kVersion, captions::kRemove, captions::kCopy},
           std::vector{captions::kYes, captions::kNo}}) {
         std::set<char32_t> keys;
         for (const char* caption : group) {
-            const char32_t key = AccessKey(Tr(caption));
-            EXPECT_NE(key, 0U) << Tr(caption);
-            EXPECT_TRUE(keys.insert(key).second) << "access key twice, again in " << Tr(caption);
+            const std::string text = Tr(caption);
+            const char32_t key = AccessKey(text);
+            EXPECT_NE(GetParam().letters.find(key), std::u32string::npos)
+                << text << ": its access key is no plain letter of the keyboard";
+            EXPECT_TRUE(keys.insert(key).second) << "access key twice, again in " << text;
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccessKeysTest, testing::ValuesIn(kKeyboards),
+                         [](const auto& row) { return std::string(row.param.language); });
+
+TEST(KeyboardsTest, OneForEachLanguageOfLinguas) {
+    std::vector<std::string> languages;
+    for (const Keyboard& keyboard : kKeyboards) {
+        languages.emplace_back(keyboard.language);
+    }
+    std::vector<std::string> expected = Linguas();
+    expected.insert(expected.begin(), "en");
+    EXPECT_EQ(languages, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTextsTest, testing::ValuesIn(Linguas()),
@@ -223,6 +277,13 @@ TEST(InsertedTest, ValuesInOrderAndNeverExpandedAgain) {
     EXPECT_EQ(main_window::Inserted("%s and %s", "one"), "one and %s");
 }
 
+TEST(InsertedTest, NumberedValuesWhereTheTranslationPutsThem) {
+    EXPECT_EQ(main_window::Inserted("%2$s: %1$s, again %2$s", {"1", "Lutris"}), "Lutris: 1, again Lutris");
+    EXPECT_EQ(main_window::Inserted("%1$s in %2$s", {"/a/%2$s", "/b"}), "/a/%2$s in /b");
+    EXPECT_EQ(main_window::Inserted("%1$s, %3$s", {"a", "b"}), "a, %3$s");
+    EXPECT_EQ(main_window::Inserted("100%% of %s, 5%", "x"), "100% of x, 5%");
+}
+
 struct DamageRow {
     const char* name;
     std::size_t keep;      // at most so many bytes of the German catalogue kept
@@ -260,6 +321,9 @@ const DamageRow kDamageRows[] = {
     {"LastByteMissing", kAll, 1, kAll},
     {"WrongMagic", kAll, 0, 0},
     {"OffsetOfTheTablePastTheEnd", kAll, 0, 15},
+    // The first source's length and offset, at bytes 28 and 32.
+    {"LengthOfAStringPastTheEnd", kAll, 0, 31},
+    {"OffsetOfAStringPastTheEnd", kAll, 0, 35},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamagedCatalogueTest, testing::ValuesIn(kDamageRows),

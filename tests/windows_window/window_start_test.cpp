@@ -178,7 +178,7 @@ TEST_F(WindowTest, ThePathPanelsTooltipSaysWhereTheProgramLookedWhenNothingHolds
     const std::string drive = variable("SystemDrive");
     EXPECT_EQ(PathTip(*window),
               "The game is in none of the places searched.\nLooked in: registry, this computer "
-              "and this user; GOG; Steam libraries: 0; this program's folder " +
+              "and this user; GOG; 0 Steam libraries; this program's folder " +
                   self + "; the installers' default folders " + drive + "\\UnrealTournament, " + drive +
                   "\\GOG Games\\Unreal Tournament GOTY, " + programFiles +
                   "\\GOG Galaxy\\Games\\Unreal Tournament GOTY.");
