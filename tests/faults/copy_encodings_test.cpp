@@ -57,8 +57,9 @@ TEST_P(CopyEncodingTest, CopiesInTheSourceEncodingOrWritesNothing) {
     test_support::WriteBytes(system_ / "KorboClient222.ini", row.source);
     const faults::Snapshot before = faults::TakeSnapshot(prefix_.DriveC());
 
-    const Outcome outcome = faults::RunInChild(
-        [&] { return client_files::CopyClientFile(prefix_.Space(), kSource, row.target, "223") ? "true" : "false"; });
+    const Outcome outcome = faults::RunInChild([&] {
+        return client_files::CopyClientFile(prefix_.Space(), kSource, row.target, "223") ? "true" : "false";
+    });
 
     EXPECT_EQ(outcome, row.seen);
     EXPECT_EQ(faults::Changes(before, faults::TakeSnapshot(prefix_.DriveC())), row.changes);
@@ -122,7 +123,8 @@ TEST(CopyEncodingTargetTest, RefusedSourceLeavesTheOldTarget) {
     test_support::WriteBytes(system / "KorboClient222.ini", "\xFE\xFF\0[\0K"s);
     test_support::WriteBytes(system / "KorboClient223.ini", "[KorboClient223.Old]\r\n");
     const faults::Snapshot before = faults::TakeSnapshot(prefix.DriveC());
-    EXPECT_THROW(client_files::CopyClientFile(prefix.Space(), kSource, kTarget, "223"), platform::EEncodingError);
+    EXPECT_THROW(client_files::CopyClientFile(prefix.Space(), kSource, kTarget, "223"),
+                 platform::EEncodingError);
     EXPECT_EQ(faults::Changes(before, faults::TakeSnapshot(prefix.DriveC())), "");
 }
 

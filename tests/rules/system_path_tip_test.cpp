@@ -46,7 +46,7 @@ void SetLauncher(SystemFolderOrigin& origin, const std::string& launcher) {
 }
 
 SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::string prefix = {},
-                         std::string launcher = {}, std::string library = {}) {
+                         const std::string& launcher = {}, std::string library = {}) {
     SystemFolderOrigin origin;
     origin.source = source;
     origin.hostFolder = std::move(host);
@@ -57,8 +57,8 @@ SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::strin
 }
 
 SystemFolderOrigin Recorded(SystemFolderSource source, std::string host, std::string game, std::string prefix,
-                            std::string launcher) {
-    SystemFolderOrigin origin = Found(source, std::move(host), std::move(prefix), std::move(launcher));
+                            const std::string& launcher) {
+    SystemFolderOrigin origin = Found(source, std::move(host), std::move(prefix), launcher);
     origin.game = std::move(game);
     return origin;
 }
