@@ -1,4 +1,4 @@
-#include "client_files/catalogue.h"
+#include "client_files/client_folder.h"
 #include "fixtures.h"
 
 #include <benchmark/benchmark.h>
