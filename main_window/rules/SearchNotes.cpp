@@ -105,25 +105,27 @@ std::string OtherInstall(const game_search::OtherInstall& install) {
 
 std::string WithSearchNotes(std::string tip, const game_search::SystemFolderOrigin& origin) {
     for (const PassedOverKey& key : origin.passedOver) {
-        tip += "\n" + PassedOver(key);
+        tip.append("\n").append(PassedOver(key));
     }
     if (origin.alsoFound.empty()) {
         return tip;
     }
     /* TRANSLATORS: Followed by one line per other install of the game that was found. */
-    tip += "\n" + Tr("Also found:");
+    tip.append("\n").append(Tr("Also found:"));
     for (const game_search::OtherInstall& install : origin.alsoFound) {
-        tip += "\n  " + OtherInstall(install);
+        tip.append("\n  ").append(OtherInstall(install));
     }
 #ifdef _WIN32
     /* TRANSLATORS: How a player chooses another install of the game. */
-    tip += "\n" + Tr("To use another, copy this program into its System folder and start it from there.");
+    tip.append("\n").append(
+        Tr("To use another, copy this program into its System folder and start it from there."));
 #else
     /* TRANSLATORS: How a player chooses another install of the game; %s is the command that names its Wine
        prefix, which stays as it is. */
-    tip += "\n" + Inserted(Tr("To use another, copy this program into its System folder and start it from "
-                              "there, or start the program as %s"),
-                           "WINEPREFIX=/path/to/prefix korbo-ini-copier");
+    tip.append("\n").append(
+        Inserted(Tr("To use another, copy this program into its System folder and start it from "
+                    "there, or start the program as %s"),
+                 "WINEPREFIX=/path/to/prefix korbo-ini-copier"));
 #endif
     return tip;
 }
