@@ -101,7 +101,13 @@ bool LateStorage::Mount(std::string& whyNot) {
         int status = 0;
         if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
             daemon_ = -1;
-            throw std::runtime_error("the FUSE daemon ended without mounting: " + Contents(log));
+            const std::string said = Contents(log);
+            // A container without the right to mount: FUSE cannot mount here at all.
+            if (said.find("Operation not permitted") != std::string::npos) {
+                whyNot = "FUSE cannot mount here: " + said;
+                return false;
+            }
+            throw std::runtime_error("the FUSE daemon ended without mounting: " + said);
         }
         if (std::chrono::steady_clock::now() > until) {
             throw std::runtime_error("the FUSE daemon did not mount within 10 s: " + Contents(log));

@@ -22,8 +22,8 @@ public:
     const std::filesystem::path& Backing() const { return backing_; }
     const std::filesystem::path& Root() const { return mount_; }
 
-    // Mounts it. False, with the reason, only where FUSE cannot mount at all (no /dev/fuse, or no right to
-    // open it); any other failure throws.
+    // Mounts it. False, with the reason, only where FUSE cannot mount at all (no /dev/fuse, no right to open
+    // it, or no right to mount); any other failure throws.
     bool Mount(std::string& whyNot);
 
 private:
