@@ -1,7 +1,5 @@
-#include "main_window/win32/AppShell.h"
-
-#include <windows.h>
+#include "app/win_program.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
-    return RunMainWindow();
+    return ProgramMain();
 }

@@ -5,6 +5,7 @@
 #include "game_search/game_search.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/place_watch.h"
 #include "platform/wine_places.h"
 #include "search_rules.h"
 
@@ -169,7 +170,8 @@ platform::Launcher LauncherOf(platform::RecordKind kind) {
 bool FromLauncherRecords(Search& search) {
     for (platform::LauncherRecord& record : platform::LauncherRecordsOf(search.prefixes)) {
         ++search.answer.origin.launcherRecords;
-        if (HoldsGame({}, record.systemFolder)) {
+        // Asked first, so that a record's folder that does not answer is named as itself.
+        if (platform::PlaceAnswers(record.systemFolder) && HoldsGame({}, record.systemFolder)) {
             Take(search.answer, SourceOf(record.kind), std::move(record.systemFolder), {});
             search.answer.origin.game = std::move(record.name);
             search.answer.origin.prefix = std::move(record.prefix);

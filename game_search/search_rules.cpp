@@ -1,6 +1,7 @@
 #include "search_rules.h"
 
 #include "platform/files.h"
+#include "platform/place_watch.h"
 #include "platform/steam_files.h"
 
 #include <algorithm>
@@ -64,6 +65,10 @@ std::string ProgramInstall(std::vector<std::string>& looked) {
 bool FindInSteamLibraries(const std::vector<std::string>& libraries, GameFolder& answer) {
     for (const std::string& library : libraries) {
         ++answer.origin.steamLibraries;
+        // Asked first, so that a library that does not answer is named as itself.
+        if (!platform::PlaceAnswers(library)) {
+            continue;
+        }
         std::string system = SteamGameSystemFolder(library);
         if (HoldsGame({}, system)) {
             Take(answer, SystemFolderSource::SteamLibrary, std::move(system), {});

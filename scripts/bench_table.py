@@ -96,18 +96,24 @@ def main():
                 "<= 2x", 2)
     if measured("korbo-window", "bare-dialog"):
         against("Window start-up to first paint", "korbo-window", "bare-dialog", "bare QDialog, same 13 controls",
-                "<= 1.2x", 1.2)
+                "<= 1.15x", 1.15)
     if measured("win32-window", "bare-window"):
         against("Windows window start-up to first paint (Wine 8, warm wineserver)", "win32-window", "bare-window",
                 "bare Win32 window, same 13 controls", "<= 1.2x", 1.2)
     if measured("korbo-window-8", "bare-dialog-8"):
         against("Window start-up to first paint, no `WINEPREFIX`, 8 candidate prefixes (2 MB `system.reg` each, "
                 "the game in the last)", "korbo-window-8", "bare-dialog-8", "bare QDialog, same 13 controls",
-                "<= 1.3x", 1.3)
+                "<= 1.15x", 1.15)
     if measured("korbo-window-none", "bare-dialog-none"):
         against("Window start-up to first paint where no place holds the game (8 prefixes of 2 MB without the "
                 "key, a Steam library without it, no native game)", "korbo-window-none", "bare-dialog-none",
-                "bare QDialog, same 13 controls", "<= 1.3x", 1.3)
+                "bare QDialog, same 13 controls", "<= 1.15x", 1.15)
+    if measured("korbo-window-late", "bare-dialog-late"):
+        late = median("korbo-window-late")
+        row("Window start-up to first paint, the 8 prefixes and a Steam library on storage that does not answer",
+            ms(late), f"bare QDialog, same 13 controls: {ms(median('bare-dialog-late'))}",
+            f"{ratio(late, median('bare-dialog-late')):.2f}x", "<= 1.5 s", met(late <= 1.5),
+            cpu_ratio("korbo-window-late", "bare-dialog-late"))
     if measured("korbo-search-1000", "korbo-one-prefix", "find-system-reg"):
         search = median("korbo-search-1000")
         row("Registry lookup without `WINEPREFIX`, 1,000 prefixes (4 KB `system.reg` each, the game in the last)",

@@ -1,21 +1,13 @@
-// The window's start-up as the program does it: creates TfrmMain (form, System folder from the registry
-// of the current Wine prefix, file list), shows it and quits after its first paint.
+// The window's start-up as the program does it: the program's own entry (the search started before the
+// toolkit, the toolkit, the icon, the window with the search's answer), ended after the window's first paint.
+#include "app/program.h"
 #include "first_show.h"
-#include "main_window/qt/MainU.h"
 
-#include <QApplication>
-#include <cstdio>
-#include <exception>
+#include <QDialog>
+#include <memory>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    try {
-        TfrmMain frmMain;
-        const QuitAfterFirstPaint quit(&frmMain);
-        frmMain.show();
-        return QApplication::exec();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    std::unique_ptr<QuitAfterFirstPaint> quit;
+    return ProgramMain(argc, argv,
+                       [&quit](QDialog& window) { quit = std::make_unique<QuitAfterFirstPaint>(&window); });
 }

@@ -1,28 +1,11 @@
-// The Windows window's start-up as the program does it (RunMainWindow): creates TfrmMain (System folder
-// from the registry, file list), shows it and runs the message loop, and ends after its first paint.
+// The Windows window's start-up as the program does it: the program's own entry (the search started before
+// the window, the window with the search's answer, the message loop), ended after the window's first paint.
+#include "app/win_program.h"
 #include "first_paint_win32.h"
-#include "main_window/win32/ErrorDisplay.h"
-#include "main_window/win32/MainU.h"
 
-#include <exception>
 #include <memory>
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
-    std::unique_ptr<TfrmMain> frmMain;
-    try {
-        frmMain = std::make_unique<TfrmMain>();
-    } catch (const std::exception& error) {
-        main_window::win32::ShowException(error, nullptr);
-        return 1;
-    }
-    const QuitAfterFirstPaint quit(frmMain->Handle());
-    frmMain->Show();
-    MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (!frmMain->HandleDialogMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-    return static_cast<int>(message.wParam);
+    std::unique_ptr<QuitAfterFirstPaint> quit;
+    return ProgramMain([&quit](HWND window) { quit = std::make_unique<QuitAfterFirstPaint>(window); });
 }

@@ -7,11 +7,12 @@
 #include <QApplication>
 #include <exception>
 #include <memory>
+#include <utility>
 
-int RunMainWindow() {
+int RunMainWindow(game_search::PendingGame search, const std::function<void(QDialog&)>& beforeShow) {
     std::unique_ptr<TfrmMain> frmMain;
     try {
-        frmMain = std::make_unique<TfrmMain>();
+        frmMain = std::make_unique<TfrmMain>(std::move(search));
     } catch (const std::exception& error) {
         ShowException(error);
         return 1;
@@ -19,6 +20,9 @@ int RunMainWindow() {
     // The application lives as long as its main window, also when other windows are about.
     QObject::connect(frmMain.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
     CentreFrameOnDesktop(*frmMain);
+    if (beforeShow) {
+        beforeShow(*frmMain);
+    }
     frmMain->show();
     return QApplication::exec();
 }

@@ -30,7 +30,7 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QDialog(parent, kFrame) {
+TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent) : QDialog(parent, kFrame) {
     setupUi(this);
     ApplyTexts();
     ApplyFormLook();
@@ -39,7 +39,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QDialog(parent, kFrame) {
     // pending look for it all the same.
     udVersion->setAssociate(edtVersion);
     pnlUTPath->setElideMiddle(true);
-    rules_.Create();
+    rules_.Create(search);
     FocusFirstControl();
 }
 

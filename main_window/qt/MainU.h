@@ -12,9 +12,12 @@ class TfrmMain : public QDialog, public Ui::frmMain, private main_window::TMainC
     Q_OBJECT
 
 public:
-    // Loads the form and runs the creation steps: sets the application title, shows the System folder (or
-    // why it is missing) and fills the list. A registry failure escapes, for the caller to show.
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // Loads the form and runs the creation steps: sets the application title, shows the System folder that
+    // `search` found (or why it is missing) and fills the list. A registry failure escapes, for the caller to
+    // show.
+    explicit TfrmMain(game_search::PendingGame search, QWidget* parent = nullptr);
+    // The same with a search started here.
+    explicit TfrmMain(QWidget* parent = nullptr) : TfrmMain(game_search::PendingGame{}, parent) {}
 
 public slots:
     void btnCloseClick();

@@ -2,6 +2,7 @@
 
 #include "client_files/client_folder.h"
 #include "client_files/versioned_copy.h"
+#include "main_window/rules/LatePlaces.h"
 #include "main_window/rules/SearchNotes.h"
 #include "main_window/rules/SystemPathTip.h"
 #include "main_window/rules/Texts.h"
@@ -9,15 +10,21 @@
 namespace main_window {
 
 void TMainRules::Create() {
+    game_search::PendingGame search;
+    Create(search);
+}
+
+void TMainRules::Create(game_search::PendingGame& search) {
     edtVersionChange();
     controls_.SetApplicationTitle(controls_.Caption());
-    game_ = game_search::FindGame();
+    game_ = search.Take();
     std::string path = game_.systemPath;
     if (path.empty()) {
         /* TRANSLATORS: Shown in the System folder panel when the game was not found. */
         path = Tr("Cannot read UT path from Registry!");
     }
-    controls_.SetUTPathCaption(" " + path, WithSearchNotes(SystemPathTip(game_.origin), game_.origin));
+    controls_.SetUTPathCaption(
+        " " + path, WithLatePlaces(WithSearchNotes(SystemPathTip(game_.origin), game_.origin), game_.origin));
     RefreshFileList();
 }
 

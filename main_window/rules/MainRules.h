@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game_search/game_search.h"
+#include "game_search/pending_game.h"
 
 #include <cstddef>
 #include <string>
@@ -54,7 +55,7 @@ public:
     virtual bool Confirm(const std::string& message) = 0;
 };
 
-// The behaviour of the main window over its controls. The game is searched for once, at creation, and every
+// The behaviour of the main window over its controls. The game is searched for once, for creation, and every
 // command acts on the folder found then, through the same Wine prefix, for the whole run. Failures of the
 // file work and the registry escape as the platform's exceptions, for the window to show.
 class TMainRules {
@@ -63,7 +64,10 @@ public:
 
     // Runs once the controls exist: the result display follows the version from the start, the
     // application title is the caption, the path panel shows the System folder or why it is missing,
-    // and the list is filled.
+    // and the list is filled. `search` is the run's one search, started before the window; its answer is
+    // waited for a second at most.
+    void Create(game_search::PendingGame& search);
+    // The same with a search started here.
     void Create();
 
     void edtVersionChange();

@@ -117,16 +117,16 @@ std::string WithSearchNotes(std::string tip, const game_search::SystemFolderOrig
     }
 #ifdef _WIN32
     /* TRANSLATORS: How a player chooses another install of the game. */
-    tip.append("\n").append(
-        Tr("To use another, copy this program into its System folder and start it from there."));
+    const std::string choose = Tr("To use another, copy this program into its System folder and start it "
+                                  "from there.");
 #else
     /* TRANSLATORS: How a player chooses another install of the game; %s is the command that names its Wine
        prefix, which stays as it is. */
-    tip.append("\n").append(
-        Inserted(Tr("To use another, copy this program into its System folder and start it from "
-                    "there, or start the program as %s"),
-                 "WINEPREFIX=/path/to/prefix korbo-ini-copier"));
+    const std::string how = Tr("To use another, copy this program into its System folder and start it from "
+                               "there, or start the program as %s");
+    const std::string choose = Inserted(how, "WINEPREFIX=/path/to/prefix korbo-ini-copier");
 #endif
+    tip.append("\n").append(choose);
     return tip;
 }
 

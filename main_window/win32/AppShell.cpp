@@ -4,14 +4,18 @@
 #include "main_window/win32/MainU.h"
 
 #include <memory>
+#include <utility>
 
-int RunMainWindow() {
+int RunMainWindow(game_search::PendingGame search, const std::function<void(HWND)>& beforeShow) {
     std::unique_ptr<TfrmMain> frmMain;
     try {
-        frmMain = std::make_unique<TfrmMain>();
+        frmMain = std::make_unique<TfrmMain>(std::move(search));
     } catch (const std::exception& error) {
         main_window::win32::ShowException(error, nullptr);
         return 1;
+    }
+    if (beforeShow) {
+        beforeShow(frmMain->Handle());
     }
     frmMain->Show();
     MSG message{};

@@ -41,7 +41,7 @@ int ScreenDpi() {
 
 } // namespace
 
-TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
+TfrmMain::TfrmMain(game_search::PendingGame search) : dpi_(ScreenDpi()) {
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);
     const TEmptyDialog dialog;
@@ -91,7 +91,7 @@ TfrmMain::TfrmMain() : dpi_(ScreenDpi()) {
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     form::CreateControls(*this, captionFont_, dpi_);
-    rules_.Create();
+    rules_.Create(search);
 }
 
 void TfrmMain::Show() {

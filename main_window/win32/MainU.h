@@ -16,8 +16,11 @@
 class TfrmMain : private main_window::TMainControls {
 public:
     // Creates the window hidden and runs the creation steps: sets the application title, shows the System
-    // folder (or why it is missing) and fills the list. A registry failure escapes, for the caller to show.
-    TfrmMain();
+    // folder that `search` found (or why it is missing) and fills the list. A registry failure escapes, for
+    // the caller to show.
+    explicit TfrmMain(game_search::PendingGame search);
+    // The same with a search started here.
+    TfrmMain() : TfrmMain(game_search::PendingGame{}) {}
     ~TfrmMain() override = default;
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/place_watch.h"
 #include "platform/windows_places.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ std::vector<std::string> FindFiles(const FileSpace& /*space*/, const std::string
                                    const std::string& pattern) {
     std::vector<std::string> names;
     // An empty folder would search the root of the current drive.
-    if (folder.empty()) {
+    if (folder.empty() || !PlaceAnswers(folder)) {
         return names;
     }
     WIN32_FIND_DATAA entry{};
@@ -232,11 +233,17 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 bool FileExists(const FileSpace& /*space*/, const std::string& path) {
+    if (!PlaceAnswers(path)) {
+        return false;
+    }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool FolderExists(const FileSpace& /*space*/, const std::string& path) {
+    if (!PlaceAnswers(path)) {
+        return false;
+    }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -310,6 +317,9 @@ std::string EnvironmentFolder(const char* name) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
+    if (!PlaceAnswers(path)) {
+        return std::nullopt;
+    }
     // Shared for writing too: Steam may hold its own files open while it runs.
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -1,6 +1,7 @@
 #include "ascii_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/place_watch.h"
 #include "posix_handles.h"
 #include "small_file.h"
 #include "wildcard.h"
@@ -163,7 +164,7 @@ std::vector<std::string> FindFiles(const FileSpace& space, const std::string& fo
                                    const std::string& pattern) {
     std::vector<std::string> names;
     const std::string host = HostPath(space, folder);
-    if (host.empty()) {
+    if (host.empty() || !PlaceAnswers(host)) {
         return names;
     }
     const UniqueDir dir(opendir(host.c_str()));
@@ -205,13 +206,13 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 bool FileExists(const FileSpace& space, const std::string& path) {
     const std::string host = HostPath(space, path);
     struct stat info {};
-    return !host.empty() && stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !host.empty() && PlaceAnswers(host) && stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool FolderExists(const FileSpace& space, const std::string& path) {
     const std::string host = HostPath(space, path);
     struct stat info {};
-    return !host.empty() && stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !host.empty() && PlaceAnswers(host) && stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool RemoveFile(const FileSpace& space, const std::string& path) {

@@ -1,6 +1,7 @@
 #include "launchers/launcher_records.h"
 #include "launchers/prefix_choice.h"
 #include "platform/errors.h"
+#include "platform/place_watch.h"
 #include "platform/registry.h"
 #include "platform/wine_places.h"
 #include "posix_handles.h"
@@ -27,6 +28,9 @@ namespace {
 std::optional<std::vector<std::optional<wine::RegValue>>>
 ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const RegistryValueName> lookups) {
     const std::string path = prefix + (hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg");
+    if (!PlaceAnswers(path)) {
+        return std::nullopt;
+    }
     // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
     const wine::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};

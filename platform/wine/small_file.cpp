@@ -1,5 +1,6 @@
 #include "small_file.h"
 
+#include "platform/place_watch.h"
 #include "posix_handles.h"
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 namespace platform::wine {
 
 std::optional<std::string> ReadSmallHostFile(const std::string& path, std::size_t maxBytes) {
+    if (!PlaceAnswers(path)) {
+        return std::nullopt;
+    }
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};

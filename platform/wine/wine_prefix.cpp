@@ -1,6 +1,7 @@
 #include "wine_prefix.h"
 
 #include "ascii_case.h"
+#include "platform/place_watch.h"
 #include "posix_handles.h"
 
 #include <dirent.h>
@@ -64,12 +65,15 @@ void AppendComponent(std::string& path, std::string_view name) {
 
 bool EntryExists(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+    return PlaceAnswers(path) && lstat(path.c_str(), &info) == 0;
 }
 
 // As Wine does on a case-sensitive file system: the first entry in readdir order whose name equals `name`
 // ignoring case.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+    if (!PlaceAnswers(folder)) {
+        return std::nullopt;
+    }
     const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return std::nullopt;

@@ -43,7 +43,7 @@ TEST_F(WindowTest, ARegistryErrorAtCreationIsShownAndEndsWithAFailure) {
         shown.close();
     });
 
-    EXPECT_NE(RunMainWindow(), 0);
+    EXPECT_NE(RunMainWindow(game_search::PendingGame{}), 0);
 
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown().front().title, "Korbo Client INI Copier");
@@ -65,7 +65,7 @@ class NormalEnd : public WindowTest, public ::testing::WithParamInterface<CloseR
 TEST_P(NormalEnd, EndsTheProgramWithSuccess) {
     prefix.MakeSystemFolder();
     OnceShown closer(GetParam().close);
-    EXPECT_EQ(RunMainWindow(), 0);
+    EXPECT_EQ(RunMainWindow(game_search::PendingGame{}), 0);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

@@ -63,7 +63,10 @@ struct SystemFolderOrigin {
     std::vector<std::string> defaultFolders; // Windows: the installers' default folders looked in
 
     std::vector<PassedOverKey> passedOver; // registry values passed over, in the order asked
-    std::vector<OtherInstall> alsoFound;   // other installs that cost nothing more to find
+    // Places on storage that did not answer in time (a sleeping network share, an automount whose server is
+    // gone), passed over as missing; the window never waits for them.
+    std::vector<std::string> late;
+    std::vector<OtherInstall> alsoFound; // other installs that cost nothing more to find
 };
 
 // The answer of one search.

@@ -1,6 +1,7 @@
 #include "launcher_records.h"
 
 #include "../small_file.h"
+#include "platform/place_watch.h"
 #include "prefix_candidates.h"
 
 #include <memory>
@@ -233,7 +234,7 @@ std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path) {
     std::vector<LutrisLibraryGame> games;
     // sqlite3 would block opening a FIFO, and a huge file is no library of games.
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (!PlaceAnswers(path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::size_t>(info.st_size) > kMaxLibraryBytes) {
         return games;
     }

@@ -2,6 +2,7 @@
 
 #include "../posix_handles.h"
 #include "../small_file.h"
+#include "platform/place_watch.h"
 #include "platform/steam_files.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ std::string Join(std::string_view folder, std::string_view name) {
 }
 
 bool StatOf(const std::string& path, struct stat& info) {
-    return !path.empty() && stat(path.c_str(), &info) == 0;
+    return !path.empty() && PlaceAnswers(path) && stat(path.c_str(), &info) == 0;
 }
 
 bool IsFolder(const std::string& path) {
@@ -80,6 +81,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 // The names in a folder (without "." and ".."), sorted so that the order does not depend on the file system.
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
+    if (!PlaceAnswers(folder)) {
+        return names;
+    }
     const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return names;

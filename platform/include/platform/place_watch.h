@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Storage that may not answer: a Steam library on a network share that sleeps, an automount whose server is
+// gone, a disconnected mapped drive. Each call there can wait for a time-out of minutes, or for ever, and a
+// thread stuck in one cannot be stopped (on Linux not even by the end of the process). A search asks here
+// before it touches a path; nothing else is changed.
+namespace platform {
+
+using SearchClock = std::chrono::steady_clock;
+
+// Where the thread that holds a watch is, for another thread to name when the search has not ended.
+class PlaceTrail {
+public:
+    PlaceTrail();
+    std::string At() const;
+    void Set(const std::string& path);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// While it exists, the file calls of the thread that made it first ask PlaceAnswers. A path on storage that
+// may not answer (Linux: any file system but a local disk's or memory's; Windows: a UNC path or a drive other
+// than the system's) is tried once per mount or drive, away from this thread (Linux: in a child process,
+// which alone hangs), waiting at most until `deadline` (a place first met after it gets a few milliseconds
+// more). A place that has not answered by then is passed over as missing, and named in Late(). Elsewhere, and
+// on threads without a watch, every path answers at once.
+class PlaceWatch {
+public:
+    explicit PlaceWatch(SearchClock::time_point deadline);
+    ~PlaceWatch();
+    PlaceWatch(const PlaceWatch&) = delete;
+    PlaceWatch& operator=(const PlaceWatch&) = delete;
+
+    // The paths first touched on each storage that did not answer in time, in the order met.
+    const std::vector<std::string>& Late() const;
+    const PlaceTrail& Trail() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Whether `hostPath` may be touched now: false only for a path on storage that did not answer in time.
+bool PlaceAnswers(const std::string& hostPath);
+
+} // namespace platform

@@ -1,0 +1,180 @@
+// Places on storage that does not answer (a Steam library on a share that sleeps, an automount whose server
+// is gone) or answers late. Each row lays out a home whose launcher names a place on a FUSE mount, runs the
+// run's search as the program starts it in a child process, and states the folder it gave, the places it
+// named as late with their tooltip line, and whether it came well before the mount's hang ended. Nothing in
+// the home may change.
+#include "child_process.h"
+#include "game_search/pending_game.h"
+#include "late_storage.h"
+#include "main_window/rules/LatePlaces.h"
+#include "test_home.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Home;
+using test_support::LateStorage;
+
+// Every call on a hanging mount sleeps this long: far beyond any wait of the window.
+constexpr double kHangSeconds = 30;
+// A waking mount's first call sleeps this long: within the window's wait.
+constexpr double kWakeSeconds = 0.4;
+// An answer later than this waited for the hang; one sooner did not. Generous for a loaded machine, and far
+// from the hang's 30 s.
+constexpr auto kNoWait = std::chrono::seconds(8);
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The game's own files in `system`, with one client file.
+void GameFiles(const fs::path& system) {
+    WriteFile(system / "Core.u", "core");
+    WriteFile(system / "UnrealTournament.exe", "MZ");
+    WriteFile(system / "KorboClient222.ini", "[x]\n");
+}
+
+void SteamLibraryList(const Home& h, const std::string& library) {
+    h.File(".local/share/Steam/steamapps/libraryfolders.vdf",
+           test_support::NewLibraryFolders({h.Expand("~/.local/share/Steam"), library}));
+}
+
+void SteamGameIn(const fs::path& library) {
+    WriteFile(library / "steamapps/appmanifest_13240.acf",
+              "\"AppState\"\n{\n\t\"appid\"\t\t\"13240\"\n\t\"installdir\"\t\t\"Unreal Tournament\"\n}\n");
+    GameFiles(library / "steamapps/common/Unreal Tournament/System");
+}
+
+void NativeGame(const Home& h) {
+    h.File(".utpg/System/UnrealTournament.ini", "[Engine.Engine]\n");
+    h.File(".utpg/System/KorboClient222.ini", "[x]\n");
+}
+
+struct Row {
+    const char* name;
+    LateStorage::Mode mode;
+    // Lays out the home, with `mount` the folder on the late storage, and what that storage holds.
+    std::function<void(const Home& h, const std::string& mount, const fs::path& backing)> build;
+    // The folder found ("~" the home, "@" the mount), then each late place and its tooltip line.
+    std::string expected;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const Row kRows[] = {
+    {"SteamLibraryHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         SteamLibraryList(h, mount + "/SteamLibrary");
+         NativeGame(h);
+     },
+     "~/.utpg/System | late @/SteamLibrary: Passed over: @/SteamLibrary did not answer within 1 s."},
+    {"SteamLibraryHangsGameNowhereElse", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         SteamLibraryList(h, mount + "/SteamLibrary");
+     },
+     " | late @/SteamLibrary: Passed over: @/SteamLibrary did not answer within 1 s."},
+    {"LutrisPrefixHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         h.File(".local/share/lutris/games/unreal-tournament-1700000000.yml",
+                test_support::LutrisGame("  prefix: " + mount + "/lutris/unreal-tournament\n"));
+         NativeGame(h);
+     },
+     "~/.utpg/System | late @/lutris/unreal-tournament: Passed over: @/lutris/unreal-tournament did not "
+     "answer within 1 s."},
+    {"LutrisPrefixHangsGameNowhereElse", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         h.File(".local/share/lutris/games/unreal-tournament-1700000000.yml",
+                test_support::LutrisGame("  prefix: " + mount + "/lutris/unreal-tournament\n"));
+     },
+     " | late @/lutris/unreal-tournament: Passed over: @/lutris/unreal-tournament did not answer within 1 "
+     "s."},
+    {"HeroicInstallPathHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         h.File(".config/heroic/gog_store/installed.json",
+                R"({"installed": [{"platform": "windows", "install_path": ")" + mount +
+                    R"(/UT", "appName": "1207658692"}]})");
+         NativeGame(h);
+     },
+     "~/.utpg/System | late @/UT/System: Passed over: @/UT/System did not answer within 1 s."},
+    {"HeroicInstallPathHangsGameNowhereElse", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         h.File(".config/heroic/gog_store/installed.json",
+                R"({"installed": [{"platform": "windows", "install_path": ")" + mount +
+                    R"(/UT", "appName": "1207658692"}]})");
+     },
+     " | late @/UT/System: Passed over: @/UT/System did not answer within 1 s."},
+    {"SteamLibraryWakingWithinTheWaitIsUsed", LateStorage::Mode::Wake,
+     [](const Home& h, const std::string& mount, const fs::path& backing) {
+         SteamLibraryList(h, mount + "/SteamLibrary");
+         SteamGameIn(backing / "SteamLibrary");
+         NativeGame(h);
+     },
+     "@/SteamLibrary/steamapps/common/Unreal Tournament/System | late"},
+};
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+    return text;
+}
+
+class LatePlaces : public ::testing::TestWithParam<Row> {};
+
+TEST_P(LatePlaces, TheSearchAnswersWithoutWaitingForThem) {
+    const Row& row = GetParam();
+    LateStorage storage(row.mode, row.mode == LateStorage::Mode::Hang ? kHangSeconds : kWakeSeconds);
+    std::string whyNot;
+    std::string changes;
+    std::string mount = storage.Root().string();
+    const faults::Outcome outcome = test_support::LookInHome(
+        [&](const Home& h) {
+            row.build(h, mount, storage.Backing());
+            if (!storage.Mount(whyNot)) {
+                return;
+            }
+        },
+        {}, false,
+        [&](const Home& h) {
+            if (!whyNot.empty()) {
+                return std::string();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            game_search::PendingGame search;
+            const game_search::GameFolder answer = search.Take();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            std::string text = answer.systemPath + " | late";
+            for (const std::string& place : answer.origin.late) {
+                text += " " + place;
+            }
+            if (!answer.origin.late.empty()) {
+                text += ": " + main_window::WithLatePlaces("", answer.origin).substr(1);
+            }
+            if (waited > kNoWait) {
+                text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";
+            }
+            return Replaced(Replaced(text, mount, "@"), h.Root().string(), "~");
+        },
+        changes);
+    if (!whyNot.empty()) {
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ(outcome, faults::Outcome::Returned(row.expected));
+    EXPECT_EQ(changes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LatePlaces, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
+
+} // namespace
