@@ -3,6 +3,7 @@
 #include "game_search/pending_game.h"
 #include "main_window/qt/AppShell.h"
 #include "main_window/rules/Texts.h"
+#include "platform/ui_language.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -45,6 +46,7 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QStrin
 } // namespace
 
 int ProgramMain(int argc, char* argv[], const std::function<void(QDialog&)>& beforeShow) {
+    main_window::ChooseLanguage(platform::UserInterfaceLanguages(), platform::SystemTextFromUtf8);
     // Without any display named (nor a platform chosen, as the offscreen tests and screenshots do), Qt would
     // try X11's default display and abort.
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {

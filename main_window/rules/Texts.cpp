@@ -2,7 +2,6 @@
 
 #include "main_window/rules/Catalogue.h"
 #include "main_window/rules/EmbeddedCatalogues.h"
-#include "platform/ui_language.h"
 
 #include <optional>
 
@@ -11,8 +10,8 @@ namespace main_window {
 namespace {
 
 struct TChoice {
-    bool made = false;
     TCatalogue catalogue;
+    TSystemText toSystem = nullptr;
 };
 
 TChoice& Choice() {
@@ -29,24 +28,24 @@ std::optional<std::string_view> EmbeddedCatalogue(std::string_view language) {
     return std::nullopt;
 }
 
-// The catalogue of the language chosen, chosen from the system's settings on first use.
+// The catalogue of the language chosen; empty (English) until one is chosen.
 const TCatalogue& Chosen() {
-    if (!Choice().made) {
-        ChooseLanguage(platform::UserInterfaceLanguages());
-    }
     return Choice().catalogue;
 }
 
 // The text in the program's 8-bit code page; nothing where there is no text or the code page cannot hold it.
 std::optional<std::string> ForThisSystem(std::optional<std::string_view> text) {
-    return text ? platform::SystemTextFromUtf8(*text) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    return Choice().toSystem != nullptr ? Choice().toSystem(*text) : std::string(*text);
 }
 
 } // namespace
 
-std::string ChooseLanguage(const std::vector<std::string>& languages) {
+std::string ChooseLanguage(const std::vector<std::string>& languages, TSystemText toSystem) {
     TChoice& choice = Choice();
-    choice = TChoice{true, {}};
+    choice = TChoice{{}, toSystem};
     for (const std::string& wanted : languages) {
         const std::string language = wanted.substr(0, wanted.find('_'));
         if (language == "en") {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ constexpr const char* TrNoop(const char* source) {
 }
 
 // `source` in the chosen language and the program's 8-bit code page; `source` itself in English, where
-// the catalogue lacks it, or where the code page cannot hold the translation. The language is chosen from
-// the system's settings on first use unless ChooseLanguage came first.
+// the catalogue lacks it, or where the code page cannot hold the translation. English until the program
+// chooses a language with ChooseLanguage.
 std::string Tr(const char* source);
 
 // The form of a text for the count `n`: the translation's form that its Plural-Forms picks for `n`;
@@ -39,10 +40,14 @@ inline std::string Inserted(std::string_view text, std::string_view value) {
     return Inserted(text, {value});
 }
 
+// UTF-8 text in the program's 8-bit code page; nothing where the code page lacks a character of it.
+using TSystemText = std::optional<std::string> (*)(std::string_view utf8);
+
 // Takes the first of `languages` ("de_AT", "pt_BR") with a built-in catalogue, trying each as it is and
-// then without its country; English ("en", or none found) ends the search. Returns the catalogue's
-// language, empty for English.
-std::string ChooseLanguage(const std::vector<std::string>& languages);
+// then without its country; English ("en", or none found) ends the search. The program's entry passes the
+// system's languages and how its code page takes text (`toSystem`; none: the translations' UTF-8 as it
+// stands). Returns the catalogue's language, empty for English.
+std::string ChooseLanguage(const std::vector<std::string>& languages, TSystemText toSystem = nullptr);
 
 // The languages whose catalogues are built in, as po/LINGUAS lists them.
 std::vector<std::string> CatalogueLanguages();

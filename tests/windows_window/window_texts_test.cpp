@@ -5,6 +5,7 @@
 #include "main_window/win32/AnsiText.h"
 #include "main_window/win32/MessageParams.h"
 #include "main_window/win32/WindowDC.h"
+#include "platform/ui_language.h"
 #include "window_fixture.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ class WindowTextsTest : public WindowTest, public ::testing::WithParamInterface<
 public:
     void SetUp() override {
         WindowTest::SetUp();
-        main_window::ChooseLanguage({GetParam()});
+        main_window::ChooseLanguage({GetParam()}, platform::SystemTextFromUtf8);
     }
     void TearDown() override {
         main_window::ChooseLanguage({});
