@@ -31,6 +31,8 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 } // namespace
 
 TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent) : QDialog(parent, kFrame) {
+    // Before the controls exist, so that each lays out its text once, in the form's font.
+    ApplyFormFont();
     setupUi(this);
     ApplyTexts();
     ApplyFormLook();
@@ -72,7 +74,7 @@ void TfrmMain::ApplyTexts() {
     pnlResult->setAccessibleName(Text(captions::kResultName));
 }
 
-void TfrmMain::ApplyFormLook() {
+void TfrmMain::ApplyFormFont() {
     // Where MS Sans Serif is missing, the first of these that is installed stands in; Liberation Sans
     // has nearly its widths, so no caption is clipped.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -82,7 +84,9 @@ void TfrmMain::ApplyFormLook() {
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
+}
 
+void TfrmMain::ApplyFormLook() {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);

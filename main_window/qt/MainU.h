@@ -27,6 +27,7 @@ public slots:
 
 private:
     void ApplyTexts();
+    void ApplyFormFont();
     void ApplyFormLook();
     void ConnectHandlers();
     void FocusFirstControl();
