@@ -1,12 +1,12 @@
 #include "app/program.h"
 
+#include "app/window_icon.h"
 #include "game_search/pending_game.h"
 #include "main_window/qt/AppShell.h"
 #include "main_window/rules/Texts.h"
 #include "platform/ui_language.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,10 +64,6 @@ int ProgramMain(int argc, char* argv[], const std::function<void(QDialog&)>& bef
     }
     // Named after the menu entry, so that desktops (Wayland ones too) match the window to it and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korbo.IniCopier"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(WindowIcon());
     return RunMainWindow(std::move(search), beforeShow);
 }
