@@ -1,7 +1,8 @@
 // The Wine registry reader on any bytes as system.reg: no crash, no hang, no read past the text (libFuzzer
 // hands over a buffer of exactly the input's size, so ASan sees any byte read beyond it). Besides, one pass
 // for several keys finds what separate passes find, reading the file in short pieces finds what reading it
-// whole finds, and a found string converts to clean UTF-8.
+// whole finds, and a found string converts to clean UTF-8. The search's own pass (the game's key and GOG's,
+// in both views) is checked the same way.
 #include "fuzz_check.h"
 #include "registry_view.h"
 #include "wine_registry_file.h"
@@ -26,6 +27,8 @@ constexpr std::array<std::string_view, 4> kKeys = {
     "", // the file's root
 };
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+// The search's own pass: the game's key and GOG's, each in both views, whose paths share their beginnings.
+constexpr std::string_view kGogKey = "Software\\GOG.com\\Games\\1207658692";
 
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -104,6 +107,12 @@ void CheckValueName(std::string_view text, std::string_view valueName, bool win6
     PieceByPiece pieces(text);
     Require(wine::FindValueFor32BitProgram(pieces.Source(), kPlainKey, valueName) == seen,
             "reading the file in pieces changes nothing");
+    const std::array<wine::ValueLookup, 2> lookups{{{kPlainKey, valueName}, {kGogKey, "PATH"}}};
+    PieceByPiece again(text);
+    const auto both = wine::FindValuesFor32BitProgram(again.Source(), lookups);
+    Require(both.size() == 2 && both[0] == seen &&
+                both[1] == wine::FindValueFor32BitProgram(text, kGogKey, "PATH"),
+            "the game's key and GOG's in one pass find what a pass for each finds");
 }
 
 } // namespace
