@@ -5,6 +5,7 @@
 #include "main_window/rules/Captions.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,6 +22,20 @@ std::string ToAnsi(const QString& text) {
 
 QString Text(const char* source) {
     return FromAnsi(main_window::Tr(source));
+}
+
+// MS Sans Serif, or where it is missing the first of these that is installed: Liberation Sans has nearly
+// its widths, so no caption is clipped. Chosen here, as the toolkit would look for each missing family's
+// fallbacks before it took a substitute.
+QString FormFamily() {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family :
+         {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans", "Arimo", "DejaVu Sans"}) {
+        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) {
+            return QLatin1String(family);
+        }
+    }
+    return {}; // the toolkit's own
 }
 
 // A single fixed frame with minimise and close, no maximise.
@@ -75,13 +90,10 @@ void TfrmMain::ApplyTexts() {
 }
 
 void TfrmMain::ApplyFormFont() {
-    // Where MS Sans Serif is missing, the first of these that is installed stands in; Liberation Sans
-    // has nearly its widths, so no caption is clipped.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont formFont(QStringLiteral("MS Sans Serif"));
+    QFont formFont = font();
+    if (const QString family = FormFamily(); !family.isEmpty()) {
+        formFont.setFamily(family);
+    }
     formFont.setPixelSize(11);
     setFont(formFont);
 }

@@ -1,6 +1,8 @@
 #include "main_window/qt/ErrorDisplay.h"
 #include "window_fixture.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -127,9 +129,12 @@ TEST_F(WindowTest, IsAFixedSizeWindowWithMinimiseButNoMaximiseCentredOnTheScreen
     EXPECT_LE(offCentre.manhattanLength(), 2);
 }
 
-TEST_F(WindowTest, AsksForMsSansSerifAtElevenPixels) {
+// MS Sans Serif where it is installed; here, as on most Linux systems, its stand-in with nearly its widths.
+TEST_F(WindowTest, DrawsInMsSansSerifOrItsStandInAtElevenPixels) {
     Open();
-    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    const QString expected =
+        QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? "MS Sans Serif" : "Liberation Sans";
+    EXPECT_EQ(QFontInfo(window->font()).family(), expected);
     EXPECT_EQ(window->font().pixelSize(), 11);
     EXPECT_EQ(window->pnlResult->font().pixelSize(), 11);
 }
