@@ -47,15 +47,15 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QStrin
 
 int ProgramMain(int argc, char* argv[], const std::function<void(QDialog&)>& beforeShow) {
     main_window::ChooseLanguage(platform::UserInterfaceLanguages(), platform::SystemTextFromUtf8);
+    noDisplay = "korbo-ini-copier: " + main_window::Tr(kNoDisplay) + "\n";
     // Without any display named (nor a platform chosen, as the offscreen tests and screenshots do), Qt would
     // try X11's default display and abort.
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        std::fputs(("korbo-ini-copier: " + main_window::Tr(kNoDisplay) + "\n").c_str(), stderr);
+        std::fputs(noDisplay.c_str(), stderr);
         return EXIT_FAILURE;
     }
     // On the second core while the toolkit starts on this one.
     game_search::PendingGame search;
-    noDisplay = "korbo-ini-copier: " + main_window::Tr(kNoDisplay) + "\n";
     const QtMessageHandler previousHandler = qInstallMessageHandler(HoldWhileConnecting);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);

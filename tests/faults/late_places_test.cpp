@@ -59,6 +59,13 @@ void NativeGame(const Home& h) {
     h.File(".utpg/System/KorboClient222.ini", "[x]\n");
 }
 
+// Heroic's record of the GOG game installed in `folder`.
+void HeroicInstall(const Home& h, const std::string& folder) {
+    h.File(".config/heroic/gog_store/installed.json",
+           R"({"installed": [{"platform": "windows", "install_path": ")" + folder +
+               R"(", "appName": "1207658692"}]})");
+}
+
 struct Row {
     const char* name;
     LateStorage::Mode mode;
@@ -101,18 +108,12 @@ const Row kRows[] = {
      "s."},
     {"HeroicInstallPathHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
      [](const Home& h, const std::string& mount, const fs::path&) {
-         h.File(".config/heroic/gog_store/installed.json",
-                R"({"installed": [{"platform": "windows", "install_path": ")" + mount +
-                    R"(/UT", "appName": "1207658692"}]})");
+         HeroicInstall(h, mount + "/UT");
          NativeGame(h);
      },
      "~/.utpg/System | late @/UT/System: Passed over: @/UT/System did not answer within 1 s."},
     {"HeroicInstallPathHangsGameNowhereElse", LateStorage::Mode::Hang,
-     [](const Home& h, const std::string& mount, const fs::path&) {
-         h.File(".config/heroic/gog_store/installed.json",
-                R"({"installed": [{"platform": "windows", "install_path": ")" + mount +
-                    R"(/UT", "appName": "1207658692"}]})");
-     },
+     [](const Home& h, const std::string& mount, const fs::path&) { HeroicInstall(h, mount + "/UT"); },
      " | late @/UT/System: Passed over: @/UT/System did not answer within 1 s."},
     {"SteamLibraryWakingWithinTheWaitIsUsed", LateStorage::Mode::Wake,
      [](const Home& h, const std::string& mount, const fs::path& backing) {
