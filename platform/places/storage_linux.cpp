@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace platform::places {
 
@@ -24,6 +26,9 @@ constexpr std::array<std::string_view, 27> kLocalTypes{
     "ext2",     "ext3",  "ext4",    "btrfs", "xfs",   "f2fs",  "jfs",     "reiserfs", "bcachefs",
     "nilfs2",   "zfs",   "vfat",    "msdos", "exfat", "ntfs3", "hfsplus", "iso9660",  "udf",
     "squashfs", "erofs", "overlay", "tmpfs", "ramfs", "proc",  "sysfs",   "devtmpfs", "devpts"};
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
 
 // Mount points in mountinfo escape space, tab, newline and backslash as octal.
 std::string Unescaped(std::string_view field) {
@@ -74,11 +79,81 @@ Storage::Storage() {
                      [](const Mount& a, const Mount& b) { return a.point.size() > b.point.size(); });
 }
 
-std::string Storage::RootOf(const std::string& path) const {
+const Storage::Mount* Storage::MountOf(const std::string& path) const {
     for (const Mount& mount : mounts_) {
         if (Within(path, mount.point)) {
-            return mount.local ? std::string() : mount.point;
+            return &mount;
         }
+    }
+    return nullptr;
+}
+
+std::string Storage::RootOf(const std::string& path) {
+    if (!path.starts_with('/')) {
+        const Mount* mount = MountOf(path);
+        return mount == nullptr || mount->local ? std::string() : mount->point;
+    }
+    // Walked a name at a time, as the kernel does, so that a link in a home onto a share is seen before
+    // anything on the share is touched. Only names on a local disk are looked at.
+    std::vector<std::string> names; // still to walk, the next last
+    const auto push = [&names](std::string_view text) {
+        std::vector<std::string> parts;
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find('/', at), text.size());
+            if (end > at) {
+                parts.emplace_back(text.substr(at, end - at));
+            }
+            at = end + 1;
+        }
+        names.insert(names.end(), parts.rbegin(), parts.rend());
+    };
+    push(path);
+    std::string walked;
+    for (int links = 0; !names.empty();) {
+        const std::string name = std::move(names.back());
+        names.pop_back();
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            walked.erase(std::min(walked.rfind('/'), walked.size()));
+            continue;
+        }
+        std::string next = walked;
+        next.append(1, '/').append(name);
+        if (const auto known = walked_.find(next); known != walked_.end()) {
+            if (!known->second) {
+                return {};
+            }
+            walked = std::move(next);
+            continue;
+        }
+        if (const Mount* mount = MountOf(next); mount != nullptr && !mount->local) {
+            return mount->point;
+        }
+        struct stat info {};
+        if (lstat(next.c_str(), &info) != 0) {
+            // Missing here: nothing further can be on other storage.
+            walked_.emplace(std::move(next), false);
+            return {};
+        }
+        if (S_ISLNK(info.st_mode) && ++links <= kMaxLinks) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = readlink(next.c_str(), target.data(), target.size());
+            if (length <= 0) {
+                return {};
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if (target.starts_with('/')) {
+                walked.clear();
+            }
+            push(target);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            walked_.emplace(next, true);
+        }
+        walked = std::move(next);
     }
     return {};
 }

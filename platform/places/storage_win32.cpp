@@ -30,7 +30,7 @@ Storage::Storage() {
     systemDrive_ = length == 2 && drive[1] == ':' ? std::string{Upper(drive[0]), ':'} : std::string("C:");
 }
 
-std::string Storage::RootOf(const std::string& path) const {
+std::string Storage::RootOf(const std::string& path) {
     // \\server\share\...: a network share, whatever letter it may also have.
     if (path.size() > 2 && IsSlash(path[0]) && IsSlash(path[1])) {
         std::size_t end = 2;

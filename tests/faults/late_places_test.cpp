@@ -66,6 +66,14 @@ void HeroicInstall(const Home& h, const std::string& folder) {
                R"(", "appName": "1207658692"}]})");
 }
 
+// ~/Games, a link in the home that leads onto the storage: absolute, or relative to the home.
+std::string LinkedOnto(const Home& h, const std::string& mount, bool relative) {
+    const fs::path link = h.Root() / "Games";
+    fs::create_directory_symlink(relative ? fs::path(mount).lexically_relative(h.Root()) : fs::path(mount),
+                                 link);
+    return link.string();
+}
+
 struct Row {
     const char* name;
     LateStorage::Mode mode;
@@ -115,6 +123,20 @@ const Row kRows[] = {
     {"HeroicInstallPathHangsGameNowhereElse", LateStorage::Mode::Hang,
      [](const Home& h, const std::string& mount, const fs::path&) { HeroicInstall(h, mount + "/UT"); },
      " | late @/UT/System: Passed over: @/UT/System did not answer within 1 s."},
+    {"SteamLibraryThroughALinkHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         SteamLibraryList(h, LinkedOnto(h, mount, false) + "/SteamLibrary");
+         NativeGame(h);
+     },
+     "~/.utpg/System | late ~/Games/SteamLibrary: Passed over: ~/Games/SteamLibrary did not answer within 1 "
+     "s."},
+    {"SteamLibraryThroughARelativeLinkHangsGameInTheNativeFolder", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string& mount, const fs::path&) {
+         SteamLibraryList(h, LinkedOnto(h, mount, true) + "/SteamLibrary");
+         NativeGame(h);
+     },
+     "~/.utpg/System | late ~/Games/SteamLibrary: Passed over: ~/Games/SteamLibrary did not answer within 1 "
+     "s."},
     {"SteamLibraryWakingWithinTheWaitIsUsed", LateStorage::Mode::Wake,
      [](const Home& h, const std::string& mount, const fs::path& backing) {
          SteamLibraryList(h, mount + "/SteamLibrary");
