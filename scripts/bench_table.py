@@ -2,14 +2,15 @@
 """The table of scripts/bench-compare, from what it measured.
 
 usage: bench_table.py CSV RUNS [--peak-kib KIB --source-bytes BYTES] [--program-bytes BITS=BYTES]...
-                      [--bundle-pairs FILE]
+                      [--pairs NAME=FILE]...
 
 CSV holds hyperfine's exports of every command (command, mean, stddev, median, user, system, ...), all of
 one run; --peak-kib is the 100 MB copy's peak resident size, --source-bytes the size of its source and
---program-bytes the size of a stripped Windows program (64 or 32 bits); --bundle-pairs holds one line per pair
-of start-ups, the Linux tarball's and then the .deb's, in nanoseconds. Prints a Markdown table in which each
-ratio is between medians taken in the same invocation, with the ratio of processor times (user + system)
-beside it; a row whose commands were not measured is left out.
+--program-bytes the size of a stripped Windows program (64 or 32 bits); --pairs names what paired_runs.py wrote
+for a start-up row (korbo-window, korbo-window-8, korbo-window-none, korbo-window-late, bundle). Prints a
+Markdown table in which each ratio is between medians taken in the same invocation, or is the median of the
+pairs' ratios, with the ratio of processor times (user + system) beside it; a row whose commands were not
+measured is left out.
 """
 
 import argparse
@@ -27,7 +28,7 @@ def main():
     parser.add_argument("--peak-kib", type=int)
     parser.add_argument("--source-bytes", type=int)
     parser.add_argument("--program-bytes", action="append", default=[])
-    parser.add_argument("--bundle-pairs")
+    parser.add_argument("--pairs", action="append", default=[])
     args = parser.parse_args()
     commands = {}
     with open(args.csv, newline="") as exports:
@@ -94,26 +95,9 @@ def main():
     if measured("korbo-registry", "grep"):
         against("Registry lookup, 50 MB system.reg", "korbo-registry", "grep", "`grep -F` for the key line",
                 "<= 2x", 2)
-    if measured("korbo-window", "bare-dialog"):
-        against("Window start-up to first paint", "korbo-window", "bare-dialog", "bare QDialog, same 13 controls",
-                "<= 1.15x", 1.15)
     if measured("win32-window", "bare-window"):
         against("Windows window start-up to first paint (Wine 8, warm wineserver)", "win32-window", "bare-window",
                 "bare Win32 window, same 13 controls", "<= 1.2x", 1.2)
-    if measured("korbo-window-8", "bare-dialog-8"):
-        against("Window start-up to first paint, no `WINEPREFIX`, 8 candidate prefixes (2 MB `system.reg` each, "
-                "the game in the last)", "korbo-window-8", "bare-dialog-8", "bare QDialog, same 13 controls",
-                "<= 1.15x", 1.15)
-    if measured("korbo-window-none", "bare-dialog-none"):
-        against("Window start-up to first paint where no place holds the game (8 prefixes of 2 MB without the "
-                "key, a Steam library without it, no native game)", "korbo-window-none", "bare-dialog-none",
-                "bare QDialog, same 13 controls", "<= 1.15x", 1.15)
-    if measured("korbo-window-late", "bare-dialog-late"):
-        late = median("korbo-window-late")
-        row("Window start-up to first paint, the 8 prefixes and a Steam library on storage that does not answer",
-            ms(late), f"bare QDialog, same 13 controls: {ms(median('bare-dialog-late'))}",
-            f"{ratio(late, median('bare-dialog-late')):.2f}x", "<= 1.5 s", met(late <= 1.5),
-            cpu_ratio("korbo-window-late", "bare-dialog-late"))
     if measured("korbo-search-1000", "korbo-one-prefix", "find-system-reg"):
         search = median("korbo-search-1000")
         row("Registry lookup without `WINEPREFIX`, 1,000 prefixes (4 KB `system.reg` each, the game in the last)",
@@ -127,14 +111,35 @@ def main():
         row(f"Windows program size, stripped (Release, {bits}-bit)", f"{megabytes:.2f} MB ({int(size):,} bytes)",
             "", "", "<= 2 MB", met(megabytes <= 2))
 
-    if args.bundle_pairs:
-        with open(args.bundle_pairs) as lines:
-            pairs = [tuple(int(n) / 1e9 for n in line.split()) for line in lines if line.strip()]
-        r = round(statistics.median(b / d for b, d in pairs), 2)
-        row("Start-up to first paint of the Linux tarball's program (Qt from the tarball, Xvfb)",
-            ms(statistics.median(b for b, _ in pairs)),
-            f"the same program on Debian's Qt, as the .deb's: {ms(statistics.median(d for _, d in pairs))}",
-            f"{r:.2f}x (median of {len(pairs)} pairwise ratios)", "<= 1.2x", met(r <= 1.2))
+    timings = {}
+    for pairs in args.pairs:
+        name, path = pairs.split("=", 1)
+        with open(path) as lines:
+            timings[name] = [[int(n) / 1e9 for n in line.split()] for line in lines if line.strip()]
+
+    def paired(measure, name, text, target, limit=None, seconds=None):
+        """A row of start-ups timed in pairs: the medians of each side, and the median of the pairs' ratios,
+        of wall-clock and of processor time; met within `limit` times the baseline or `seconds`."""
+        if name not in timings:
+            return
+        pairs = timings[name]
+        wall = round(statistics.median(a / b for a, b, _, _ in pairs), 2)
+        processor = statistics.median(a / b for _, _, a, b in pairs)
+        korbo = statistics.median(a for a, _, _, _ in pairs)
+        verdict = korbo <= seconds if seconds else wall <= limit
+        row(measure, ms(korbo), f"{text}: {ms(statistics.median(b for _, b, _, _ in pairs))}",
+            f"{wall:.2f}x (median of {len(pairs)} pairwise ratios)", target, met(verdict), f"{processor:.2f}x")
+
+    bare = "bare QDialog, same 13 controls"
+    paired("Window start-up to first paint", "korbo-window", bare, "<= 1.15x", 1.15)
+    paired("Window start-up to first paint, no `WINEPREFIX`, 8 candidate prefixes (2 MB `system.reg` each, the "
+           "game in the last)", "korbo-window-8", bare, "<= 1.15x", 1.15)
+    paired("Window start-up to first paint where no place holds the game (8 prefixes of 2 MB without the key, a "
+           "Steam library without it, no native game)", "korbo-window-none", bare, "<= 1.15x", 1.15)
+    paired("Window start-up to first paint, the 8 prefixes and a Steam library on storage that does not answer",
+           "korbo-window-late", bare, "<= 1.5 s", seconds=1.5)
+    paired("Start-up to first paint of the Linux tarball's program (Qt from the tarball, Xvfb)", "bundle",
+           "the same program on Debian's Qt, as the .deb's", "<= 1.2x", 1.2)
 
     def growth(label, unit, ideal, target, steps):
         """The medians at each size and how much the time grew from one size to the next, against the ideal
