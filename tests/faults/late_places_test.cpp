@@ -137,6 +137,13 @@ const Row kRows[] = {
      },
      "~/.utpg/System | late ~/Games/SteamLibrary: Passed over: ~/Games/SteamLibrary did not answer within 1 "
      "s."},
+    {"SteamLibraryThroughALinkThatLoopsIsPassedOver", LateStorage::Mode::Hang,
+     [](const Home& h, const std::string&, const fs::path&) {
+         fs::create_directory_symlink("Games", h.Root() / "Games");
+         SteamLibraryList(h, (h.Root() / "Games/SteamLibrary").string());
+         NativeGame(h);
+     },
+     "~/.utpg/System | late"},
     {"SteamLibraryWakingWithinTheWaitIsUsed", LateStorage::Mode::Wake,
      [](const Home& h, const std::string& mount, const fs::path& backing) {
          SteamLibraryList(h, mount + "/SteamLibrary");
