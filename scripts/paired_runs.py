@@ -7,7 +7,7 @@ Each command is a shell-quoted line that may start with NAME=VALUE assignments o
 runs of each, runs them RUNS times in pairs, each pair in the other order than the last, so that a change
 of the machine's load falls on both sides of a pair rather than on one command's block of runs. Writes a
 line per pair to OUT: the wall-clock times of A and B, then their processor times (user + system), in
-nanoseconds. A command that fails ends the script with its status.
+nanoseconds. A command that fails ends the script with a message that names it and its status.
 """
 
 import os
