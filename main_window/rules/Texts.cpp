@@ -79,7 +79,7 @@ std::string TrN(const char* singular, const char* plural, std::uint64_t n) {
     return n == 1 ? singular : plural;
 }
 
-std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values) {
+std::string Inserted(std::string_view text, std::span<const std::string_view> values) {
     std::string result;
     auto next = values.begin();
     for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%')) {
@@ -99,7 +99,7 @@ std::string Inserted(std::string_view text, std::initializer_list<std::string_vi
                 const auto index = static_cast<std::size_t>(text[1] - '1');
                 if (index < values.size()) {
                     text.remove_prefix(4);
-                    return values.begin()[index];
+                    return values[index];
                 }
             }
             return std::nullopt;

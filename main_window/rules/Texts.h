@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ std::string TrN(const char* singular, const char* plural, std::uint64_t n);
 
 // The text with each "%<i>$s" replaced by the i-th of `values` (from 1) and each "%s" by the next one in
 // order, "%%" by "%"; a placeholder without a value stays as it is. What a value holds is never replaced.
-std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values);
+std::string Inserted(std::string_view text, std::span<const std::string_view> values);
+inline std::string Inserted(std::string_view text, std::initializer_list<std::string_view> values) {
+    return Inserted(text, std::span(values.begin(), values.size()));
+}
 inline std::string Inserted(std::string_view text, std::string_view value) {
     return Inserted(text, {value});
 }

@@ -2,42 +2,16 @@
 #include "platform/files.h"
 #include "platform/place_watch.h"
 #include "platform/windows_places.h"
+#include "win32_handles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
-#ifndef NOMINMAX
-#define NOMINMAX // keep std::min and std::max usable under MSVC
-#endif
-#include <windows.h>
 
 namespace platform {
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle& operator=(FileHandle&&) = delete;
-
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    bool Close() {
-        const bool closed = !IsValid() || CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 class FindHandle {
 public:
@@ -57,139 +31,7 @@ private:
     HANDLE handle_;
 };
 
-// Deletes the temporary file unless it was moved into place.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::wstring path) : path_(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!path_.empty()) {
-            DeleteFileW(path_.c_str());
-        }
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-    void Release() { path_.clear(); }
-
-private:
-    std::wstring path_;
-};
-
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
-
-// Attributes that describe what a file is for rather than how it is stored; they move to the new content.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-EFCreateError CannotCreate(const std::string& path) {
-    return EFCreateError("Cannot create file " + path);
-}
-
-// The folder that holds `path`, in a form that a file name can be appended to after a backslash.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) {
-        // "name" lies in the current folder, "D:name" in drive D's current folder.
-        return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) + L"." : std::wstring(L".");
-    }
-    return path.substr(0, slash);
-}
-
-// A path as the A functions take it (the ANSI code page, which the program's manifest makes UTF-8), in UTF-16
-// for the functions that have no A form; empty when it is no text in that code page.
-std::wstring WidePath(const std::string& path) {
-    const int size = static_cast<int>(path.size());
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length) != length) {
-        return {};
-    }
-    return wide;
-}
-
-// The file that `path` names once symbolic links are followed, so that a link keeps pointing at the file,
-// which is replaced; `path` itself where nothing can be opened (a missing file). Under Wine a Unix link
-// looks like a plain file, and its final path is where it leads.
-std::wstring FollowLinks(const std::wstring& path) {
-    const FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsValid()) {
-        return path;
-    }
-    std::wstring final(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFinalPathNameByHandleW(file.Get(), final.data(), static_cast<DWORD>(final.size()),
-                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) {
-            return path;
-        }
-        // Too small a buffer gives the size needed, its NUL included.
-        const bool fits = length < final.size();
-        final.resize(length);
-        if (fits) {
-            return final;
-        }
-    }
-}
-
-// The target's access rules (a security descriptor with its DACL), for the new content to carry; empty where
-// they cannot be read. ReplaceFileW carries them too on Windows, but Wine's does not.
-std::vector<BYTE> AccessRules(const std::wstring& path) {
-    DWORD needed = 0;
-    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-    std::vector<BYTE> rules(needed);
-    if (needed == 0 ||
-        GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, rules.data(), needed, &needed) == 0) {
-        return {};
-    }
-    return rules;
-}
-
-// A new, empty file beside `target`; its name is unique among those of running processes.
-FileHandle CreateTempBeside(const std::wstring& target, DWORD attributes, std::vector<BYTE>& accessRules,
-                            std::wstring& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    const std::wstring folder = FolderOf(target);
-    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES),
-                                 accessRules.empty() ? nullptr : accessRules.data(), FALSE};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // ASCII, widened unit by unit: std::to_wstring would bring in the runtime's wide printf.
-        const std::string name = "\\~korbo" + std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(counter.fetch_add(1)) + ".tmp";
-        tempPath = folder + std::wstring(name.begin(), name.end());
-        FileHandle file(
-            CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, &security, CREATE_NEW, attributes, nullptr));
-        if (file.IsValid() || GetLastError() != ERROR_FILE_EXISTS) {
-            return file;
-        }
-    }
-    return FileHandle(INVALID_HANDLE_VALUE);
-}
-
-// False where someone holds the file open without letting it be deleted. Wine's ReplaceFileW would fail
-// there only after making a file of its own beside it, which it leaves behind.
-bool MayBeReplaced(const std::wstring& path) {
-    return FileHandle(CreateFileW(path.c_str(), DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-        .IsValid();
-}
-
-bool WriteAll(HANDLE file, std::string_view data) {
-    while (!data.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
-        DWORD written = 0;
-        if (WriteFile(file, data.data(), chunk, &written, nullptr) == 0 || written == 0) {
-            return false;
-        }
-        data.remove_prefix(written);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -348,54 +190,6 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     }
     data.resize(used);
     return data;
-}
-
-void ReplaceFileContents(const FileSpace& /*space*/, const std::string& path, std::string_view data) {
-    const std::wstring named = WidePath(path);
-    if (named.empty()) {
-        throw CannotCreate(path);
-    }
-    const std::wstring target = FollowLinks(named);
-    const DWORD existing = GetFileAttributesW(target.c_str());
-    if (existing != kNoAttributes &&
-        (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-        throw CannotCreate(path);
-    }
-    const DWORD attributes = existing == kNoAttributes || (existing & kKeptAttributes) == 0
-                                 ? FILE_ATTRIBUTE_NORMAL
-                                 : existing & kKeptAttributes;
-    std::vector<BYTE> accessRules;
-    if (existing != kNoAttributes) {
-        if (!MayBeReplaced(target)) {
-            throw CannotCreate(path);
-        }
-        accessRules = AccessRules(target);
-    }
-
-    std::wstring tempPath;
-    FileHandle temp = CreateTempBeside(target, attributes, accessRules, tempPath);
-    if (!temp.IsValid()) {
-        throw CannotCreate(path);
-    }
-    TempFileGuard guard(tempPath);
-    const bool written = WriteAll(temp.Get(), data) && FlushFileBuffers(temp.Get()) != 0;
-    // Closed before the guard runs: an open file cannot be deleted.
-    if (!temp.Close() || !written) {
-        throw EWriteError("Stream write error");
-    }
-    if (existing == kNoAttributes) {
-        if (MoveFileExW(tempPath.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-            throw CannotCreate(path);
-        }
-    } else if (ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr, 0, nullptr, nullptr) == 0) {
-        // Without a backup, this error means that the old file is gone already: the new one must still land.
-        if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-            MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-            throw CannotCreate(path);
-        }
-    }
-    guard.Release();
 }
 
 } // namespace platform

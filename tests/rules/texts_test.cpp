@@ -268,6 +268,14 @@ TEST_F(TextsTest, PlatformMessagesShownTranslatedWithTheirValue) {
               "Die Datei C:\\UT\\System\\KorboClient222.ini kann nicht gelesen werden: ihr UTF-16-Text ist "
               "abgeschnitten.");
     EXPECT_EQ(main_window::ErrorBoxText("Some other failure"), "Some other failure.");
+    // Two values, each where the translation puts it; not taken for the one-value message it begins with.
+    EXPECT_EQ(
+        main_window::ErrorBoxText("Cannot create file C:\\UT\\System\\KorboClient223.ini; its new "
+                                  "content is in C:\\UT\\System\\~korbo12-0.tmp"),
+        "Die Datei C:\\UT\\System\\KorboClient223.ini kann nicht erstellt werden; ihr neuer Inhalt liegt "
+        "in C:\\UT\\System\\~korbo12-0.tmp.");
+    EXPECT_EQ(main_window::ErrorBoxText("Cannot create file C:\\UT\\System\\KorboClient223.ini"),
+              "Die Datei C:\\UT\\System\\KorboClient223.ini kann nicht erstellt werden.");
 }
 
 TEST(InsertedTest, ValuesInOrderAndNeverExpandedAgain) {

@@ -60,12 +60,15 @@ std::string ReadFileContents(const FileSpace& space, const std::string& path);
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
 
 // Replaces the content of the file at `path` with `data`, or creates it. The data goes to a new file
-// beside the target that replaces the target only once it is completely written, so a failure never
-// leaves a partial target behind. An existing target keeps its permissions; a symbolic link keeps
-// pointing at the file, which is replaced.
+// beside the target that replaces the target only once it is completely written. After any failure the
+// target's name holds its old bytes or the new ones, whole, with its attributes; a temporary file is removed
+// only then. An existing target keeps its permissions; a symbolic link keeps pointing at the file, which is
+// replaced.
 // Throws EFCreateError "Cannot create file <path>" when the target cannot be created or replaced (a
 // read-only file, a folder, a missing or unwritable folder; the target is left alone) and
-// EWriteError "Stream write error" when the data cannot be completely written (disk full).
+// EWriteError "Stream write error" when the data cannot be completely written (disk full). Should the
+// system refuse every way of putting a name back on Windows, EFCreateError "Cannot create file <path>; its
+// new content is in <temporary file>" says where the new bytes are, and the old ones are kept beside them.
 void ReplaceFileContents(const FileSpace& space, const std::string& path, std::string_view data);
 
 } // namespace platform
