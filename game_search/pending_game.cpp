@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <optional>
+#include <utility>
 
 namespace game_search {
 
@@ -18,15 +18,25 @@ constexpr std::chrono::milliseconds kAfterPlaces{200};
 
 struct PendingGame::Shared {
     std::mutex lock;
-    std::condition_variable ended;
+    std::condition_variable endedSignal;
+    bool ended = false;
     std::optional<GameFolder> answer;
     std::exception_ptr error;
     std::optional<platform::PlaceTrail> trail;
+    std::function<void()> whenEnded;
     platform::SearchClock::time_point started = platform::SearchClock::now();
+
+    // The answer or the error, once; under `lock`.
+    std::optional<GameFolder> Give() {
+        if (std::exception_ptr thrown = std::exchange(error, nullptr)) {
+            std::rethrow_exception(thrown);
+        }
+        return std::exchange(answer, std::nullopt);
+    }
 };
 
-PendingGame::PendingGame() : shared_(std::make_shared<Shared>()) {
-    search_ = std::thread([shared = shared_] {
+PendingGame::PendingGame(std::function<GameFolder()> find) : shared_(std::make_shared<Shared>()) {
+    search_ = std::thread([shared = shared_, find = std::move(find)] {
         const platform::PlaceWatch watch(shared->started + kSearchWait - kAfterPlaces);
         {
             const std::lock_guard hold(shared->lock);
@@ -35,7 +45,7 @@ PendingGame::PendingGame() : shared_(std::make_shared<Shared>()) {
         std::optional<GameFolder> answer;
         std::exception_ptr error;
         try {
-            answer = FindGame();
+            answer = find();
             answer->origin.late = watch.Late();
         } catch (...) {
             error = std::current_exception();
@@ -43,7 +53,12 @@ PendingGame::PendingGame() : shared_(std::make_shared<Shared>()) {
         const std::lock_guard hold(shared->lock);
         shared->answer = std::move(answer);
         shared->error = error;
-        shared->ended.notify_all();
+        shared->ended = true;
+        shared->endedSignal.notify_all();
+        // Under the lock, so that an owner going away waits for the call rather than being called after.
+        if (shared->whenEnded) {
+            std::exchange(shared->whenEnded, nullptr)();
+        }
     });
 }
 
@@ -54,7 +69,8 @@ PendingGame::~PendingGame() {
         return;
     }
     std::unique_lock hold(shared_->lock);
-    const bool ended = shared_->answer || shared_->error;
+    shared_->whenEnded = nullptr;
+    const bool ended = shared_->ended;
     hold.unlock();
     // A search stuck in a place that stopped answering keeps its thread until the end of the process.
     if (ended) {
@@ -64,22 +80,38 @@ PendingGame::~PendingGame() {
     }
 }
 
-GameFolder PendingGame::Take() {
+std::optional<GameFolder> PendingGame::Take() {
     std::unique_lock hold(shared_->lock);
-    if (shared_->ended.wait_until(hold, shared_->started + kSearchWait,
-                                  [&] { return shared_->answer || shared_->error; })) {
-        if (shared_->error) {
-            std::rethrow_exception(shared_->error);
-        }
-        return std::move(*shared_->answer);
+    if (!shared_->endedSignal.wait_until(hold, shared_->started + kSearchWait,
+                                         [&] { return shared_->ended; })) {
+        return std::nullopt;
     }
-    GameFolder unfinished;
-    if (shared_->trail) {
-        if (std::string at = shared_->trail->At(); !at.empty()) {
-            unfinished.origin.late.push_back(std::move(at));
-        }
+    return shared_->Give();
+}
+
+std::optional<GameFolder> PendingGame::TakeEnded() {
+    const std::lock_guard hold(shared_->lock);
+    return shared_->ended ? shared_->Give() : std::nullopt;
+}
+
+void PendingGame::WhenEnded(std::function<void()> ended) {
+    std::unique_lock hold(shared_->lock);
+    if (!shared_->ended) {
+        shared_->whenEnded = std::move(ended);
+        return;
     }
-    return unfinished;
+    hold.unlock();
+    ended();
+}
+
+bool PendingGame::Ended() const {
+    const std::lock_guard hold(shared_->lock);
+    return shared_->ended;
+}
+
+std::string PendingGame::Reading() const {
+    const std::lock_guard hold(shared_->lock);
+    return shared_->trail ? shared_->trail->At() : std::string();
 }
 
 } // namespace game_search

@@ -9,7 +9,9 @@
 #include "platform/wine_places.h"
 #include "search_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -33,6 +35,9 @@ constexpr std::size_t kGogEntry = 1;
 
 struct Search {
     platform::PrefixesToSearch prefixes;
+    // The prefixes the sources walk now: first the player's own, then other Steam games'.
+    std::size_t firstPrefix = 0;
+    std::size_t endPrefix = 0;
     GameFolder answer;
     std::vector<std::optional<std::vector<RegistryRead>>> computerValues; // by prefix, once read
     // The first computer key naming a missing folder, with its prefix.
@@ -67,7 +72,7 @@ void PassOver(Search& search, SystemFolderSource key, const platform::SearchPref
 
 // The computer's key of each prefix, newest first: the first that names a folder that exists wins.
 bool FromComputerKeys(Search& search) {
-    for (std::size_t i = 0; i < search.prefixes.prefixes.size(); ++i) {
+    for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
         const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
         const RegistryRead& key = ComputerValues(search, i)[kComputerKey];
         if (key.kind == RegistryRead::Kind::WrongType) {
@@ -119,7 +124,7 @@ bool TakeKeyedFolder(Search& search, SystemFolderSource key, const RegistryRead&
 
 bool FromPrefixRegistries(Search& search) {
     static constexpr std::array<platform::RegistryValueName, 1> kUserValues{{{kInstallKey, kFolderValue}}};
-    for (std::size_t i = 0; i < search.prefixes.prefixes.size(); ++i) {
+    for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
         const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
         const RegistryRead user =
             platform::ReadPrefixValues(prefix.path, RegistryHive::CurrentUser, kUserValues).front();
@@ -184,7 +189,8 @@ bool FromLauncherRecords(Search& search) {
 
 // A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
 bool FromDefaultFolders(Search& search) {
-    for (const platform::SearchPrefix& prefix : search.prefixes.prefixes) {
+    for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
+        const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
         for (const auto& [drive, folder] : {std::pair{"C:", kCommunityFolder}, std::pair{"C:", kGogFolder},
                                             std::pair{"C:\\Program Files (x86)", kGalaxyFolder}}) {
             std::string system = platform::JoinPath(platform::JoinPath(drive, folder), "System");
@@ -275,6 +281,13 @@ bool FromLinuxGame(Search& search) {
 
 constexpr Source kSources[] = {FromComputerKeys,    FromPrefixRegistries, FromSteamLibraries,
                                FromLauncherRecords, FromLinuxGame,        FromDefaultFolders};
+// Another Steam game's prefix holds the game only where the player installed it there by hand: each is read
+// after every other place, so that those find the game without reading them.
+constexpr Source kOtherSteamGamesSources[] = {FromComputerKeys, FromPrefixRegistries, FromDefaultFolders};
+
+template <std::size_t N> bool FromAny(Search& search, const Source (&sources)[N]) {
+    return std::any_of(std::begin(sources), std::end(sources), [&](Source source) { return source(search); });
+}
 
 // The other installs that the values already read name; finding them costs no further read of a registry.
 void NoteOtherInstalls(Search& search) {
@@ -302,7 +315,14 @@ void NoteOtherInstalls(Search& search) {
 
 GameFolder FindGame() {
     using namespace detail;
-    Search search{platform::FindPrefixesToSearch(), {}, {}, {}};
+    // Known after a few looks, before any prefix is looked for, so that nothing can hold it up.
+    std::vector<std::string> programFolder;
+    if (std::string own = ProgramInstall(programFolder); !own.empty()) {
+        GameFolder answer;
+        Take(answer, SystemFolderSource::ProgramFolder, std::move(own), {});
+        return answer;
+    }
+    Search search{platform::FindPrefixesToSearch(), 0, 0, {}, {}, {}};
     search.computerValues.resize(search.prefixes.prefixes.size());
     SystemFolderOrigin& origin = search.answer.origin;
     if (search.prefixes.namedByWinePrefix) {
@@ -310,28 +330,16 @@ GameFolder FindGame() {
     }
     origin.prefixesSearched = search.prefixes.searched;
 
-    std::vector<std::string> programFolder;
-    if (std::string own = ProgramInstall(programFolder); !own.empty()) {
-        Take(search.answer, SystemFolderSource::ProgramFolder, std::move(own), {});
-        // What the computer's key would have chosen is the other install a player most likely has.
-        // A value of the wrong type does not matter when the program's own install is used.
-        Search keyed{search.prefixes, {}, {}, {}};
-        keyed.computerValues.resize(search.prefixes.prefixes.size());
-        try {
-            if (FromComputerKeys(keyed)) {
-                NoteOtherInstall(search.answer, SystemFolderSource::RegistryThisComputer,
-                                 keyed.answer.systemPath, keyed.answer.files, keyed.answer.origin.prefix);
-            }
-        } catch (const platform::ERegistryException&) {
-        }
-        return std::move(search.answer);
-    }
-    bool found = false;
-    for (const Source source : kSources) {
-        if (source(search)) {
-            found = true;
-            break;
-        }
+    const std::vector<platform::SearchPrefix>& prefixes = search.prefixes.prefixes;
+    const auto otherGames =
+        std::find_if(prefixes.begin(), prefixes.end(),
+                     [](const platform::SearchPrefix& prefix) { return prefix.otherSteamGame; });
+    search.endPrefix = static_cast<std::size_t>(otherGames - prefixes.begin());
+    bool found = FromAny(search, kSources);
+    if (!found && search.endPrefix < prefixes.size()) {
+        search.firstPrefix = search.endPrefix;
+        search.endPrefix = prefixes.size();
+        found = FromAny(search, kOtherSteamGamesSources);
     }
     if (!found && search.keyedMissing) {
         auto [system, prefix] = std::move(*search.keyedMissing);

@@ -5,6 +5,8 @@
 #include "main_window/qt/MainU.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -24,5 +26,12 @@ int RunMainWindow(game_search::PendingGame search, const std::function<void(QDia
         beforeShow(*frmMain);
     }
     frmMain->show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A search still in a place that does not answer, or on a slow disk, must not run under the program's
+    // ending, where static objects it may use are destroyed.
+    if (frmMain->Searching()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -45,7 +47,8 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 
 } // namespace
 
-TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent) : QDialog(parent, kFrame) {
+TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent)
+    : QDialog(parent, kFrame), search_(std::move(search)) {
     // Before the controls exist, so that each lays out its text once, in the form's font.
     ApplyFormFont();
     setupUi(this);
@@ -56,7 +59,24 @@ TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent) : QDialog(p
     // pending look for it all the same.
     udVersion->setAssociate(edtVersion);
     pnlUTPath->setElideMiddle(true);
-    rules_.Create(search);
+    rules_.Create(search_);
+    if (rules_.Searching()) {
+        // Called on the search's thread; the answer is shown on the window's.
+        search_.WhenEnded(
+            [this] { QMetaObject::invokeMethod(this, &TfrmMain::SearchEnded, Qt::QueuedConnection); });
+    }
+    FocusFirstControl();
+}
+
+void TfrmMain::SearchEnded() {
+    try {
+        rules_.SearchEnded(search_);
+    } catch (const std::exception& error) {
+        // As when the search fails while the window is made: the program ends after the error box.
+        ShowException(error, this);
+        close();
+        return;
+    }
     FocusFirstControl();
 }
 

@@ -14,10 +14,13 @@ class TfrmMain : public QDialog, public Ui::frmMain, private main_window::TMainC
 public:
     // Loads the form and runs the creation steps: sets the application title, shows the System folder that
     // `search` found (or why it is missing) and fills the list. A registry failure escapes, for the caller to
-    // show.
+    // show. A search that goes on past its wait is kept, and its answer shown when it ends.
     explicit TfrmMain(game_search::PendingGame search, QWidget* parent = nullptr);
     // The same with a search started here.
     explicit TfrmMain(QWidget* parent = nullptr) : TfrmMain(game_search::PendingGame{}, parent) {}
+
+    // Whether the search is still reading somewhere.
+    bool Searching() const { return !search_.Ended(); }
 
 public slots:
     void btnCloseClick();
@@ -26,6 +29,7 @@ public slots:
     void btnDeleteClick();
 
 private:
+    void SearchEnded();
     void ApplyTexts();
     void ApplyFormFont();
     void ApplyFormLook();
@@ -46,5 +50,6 @@ private:
     void SetEnabled(main_window::TSwitchable control, bool enabled) override;
     bool Confirm(const std::string& message) override;
 
+    game_search::PendingGame search_;
     main_window::TMainRules rules_{*this};
 };

@@ -7,17 +7,51 @@
 #include "main_window/rules/SystemPathTip.h"
 #include "main_window/rules/Texts.h"
 
+#include <future>
+#include <optional>
+
 namespace main_window {
 
 void TMainRules::Create() {
     game_search::PendingGame search;
     Create(search);
+    if (searching_) {
+        std::promise<void> ended;
+        search.WhenEnded([&ended] { ended.set_value(); });
+        ended.get_future().wait();
+        SearchEnded(search);
+    }
 }
 
 void TMainRules::Create(game_search::PendingGame& search) {
     edtVersionChange();
     controls_.SetApplicationTitle(controls_.Caption());
-    game_ = search.Take();
+    std::optional<game_search::GameFolder> answer = search.Take();
+    if (!answer) {
+        searching_ = true;
+        const std::string reading = search.Reading();
+        /* TRANSLATORS: The tooltip while the search for the game goes on; %s is the file or folder it is
+           reading. */
+        const std::string tip = reading.empty() ? std::string() : Inserted(Tr("Reading %s"), reading);
+        /* TRANSLATORS: Shown in the System folder panel while the search for the game goes on. */
+        controls_.SetUTPathCaption(" " + Tr("Searching for the game..."), tip);
+        UpdateControlStates();
+        return;
+    }
+    game_ = std::move(*answer);
+    ShowGame();
+}
+
+void TMainRules::SearchEnded(game_search::PendingGame& search) {
+    std::optional<game_search::GameFolder> answer = search.TakeEnded();
+    searching_ = false;
+    if (answer) {
+        game_ = std::move(*answer);
+    }
+    ShowGame();
+}
+
+void TMainRules::ShowGame() {
     std::string path = game_.systemPath;
     if (path.empty()) {
         /* TRANSLATORS: Shown in the System folder panel when the game was not found. */

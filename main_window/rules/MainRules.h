@@ -65,10 +65,15 @@ public:
     // Runs once the controls exist: the result display follows the version from the start, the
     // application title is the caption, the path panel shows the System folder or why it is missing,
     // and the list is filled. `search` is the run's one search, started before the window; its answer is
-    // waited for a second at most.
+    // waited for a second at most. A search that goes on (a slow disk) leaves the path panel saying so and
+    // every command but Close disabled, until the window calls SearchEnded.
     void Create(game_search::PendingGame& search);
-    // The same with a search started here.
+    // The same with a search started here, waited for however long it takes.
     void Create();
+    // Once `search` has ended after Create left it searching: shows its answer and fills the list. Throws
+    // what the search threw.
+    void SearchEnded(game_search::PendingGame& search);
+    bool Searching() const { return searching_; }
 
     void edtVersionChange();
     void btnCopyClick();
@@ -83,10 +88,12 @@ public:
     const std::string& SystemPath() const { return game_.systemPath; }
 
 private:
+    void ShowGame();
     bool FileSelected() const;
     std::string SelectedFile() const;
 
     TMainControls& controls_;
+    bool searching_ = false;
     game_search::GameFolder game_;
     std::vector<std::string> names_; // the entries of cmbINIFiles, as the folder names them
 };

@@ -3,6 +3,8 @@
 #include "main_window/win32/ErrorDisplay.h"
 #include "main_window/win32/MainU.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -26,5 +28,12 @@ int RunMainWindow(game_search::PendingGame search, const std::function<void(HWND
             DispatchMessageA(&message);
         }
     }
-    return got < 0 ? 1 : static_cast<int>(message.wParam);
+    const int code = got < 0 ? 1 : static_cast<int>(message.wParam);
+    // A search still in a place that does not answer, or on a slow disk, must not run under the program's
+    // ending, where static objects it may use are destroyed.
+    if (frmMain->Searching()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

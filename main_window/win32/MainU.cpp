@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using main_window::TResultLook;
@@ -33,6 +35,9 @@ struct alignas(DWORD) TEmptyDialog {
     WORD title = 0;
 };
 
+// Posted by the search's thread when it ends after the window was made.
+constexpr UINT kSearchEnded = WM_APP + 1;
+
 int ScreenDpi() {
     const main_window::win32::TWindowDC screen(nullptr);
     const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
@@ -41,7 +46,7 @@ int ScreenDpi() {
 
 } // namespace
 
-TfrmMain::TfrmMain(game_search::PendingGame search) : dpi_(ScreenDpi()) {
+TfrmMain::TfrmMain(game_search::PendingGame search) : dpi_(ScreenDpi()), search_(std::move(search)) {
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);
     const TEmptyDialog dialog;
@@ -91,7 +96,23 @@ TfrmMain::TfrmMain(game_search::PendingGame search) : dpi_(ScreenDpi()) {
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     form::CreateControls(*this, captionFont_, dpi_);
-    rules_.Create(search);
+    rules_.Create(search_);
+    if (rules_.Searching()) {
+        HWND window = Handle();
+        search_.WhenEnded([window] { PostMessageA(window, kSearchEnded, 0, 0); });
+    }
+}
+
+void TfrmMain::SearchEnded() {
+    try {
+        rules_.SearchEnded(search_);
+    } catch (const std::exception& error) {
+        // As when the search fails while the window is made: the program ends after the error box.
+        main_window::win32::ShowException(error, Handle());
+        btnCloseClick();
+        return;
+    }
+    FocusFirstControl();
 }
 
 void TfrmMain::Show() {
@@ -148,6 +169,9 @@ INT_PTR TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<INT_PTR>(ControlColour(ParamAs<HWND>(lParam), ParamAs<HDC>(wParam)));
     case WM_CLOSE:
         Guarded(Handle(), [this] { btnCloseClick(); });
+        return TRUE;
+    case kSearchEnded:
+        SearchEnded();
         return TRUE;
     case WM_VSCROLL:
         if (ParamAs<HWND>(lParam) == udVersion) {

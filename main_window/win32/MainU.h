@@ -17,7 +17,7 @@ class TfrmMain : private main_window::TMainControls {
 public:
     // Creates the window hidden and runs the creation steps: sets the application title, shows the System
     // folder that `search` found (or why it is missing) and fills the list. A registry failure escapes, for
-    // the caller to show.
+    // the caller to show. A search that goes on past its wait is kept, and its answer shown when it ends.
     explicit TfrmMain(game_search::PendingGame search);
     // The same with a search started here.
     TfrmMain() : TfrmMain(game_search::PendingGame{}) {}
@@ -27,6 +27,8 @@ public:
 
     HWND Handle() const { return handle_.get(); }
     int Dpi() const { return dpi_; }
+    // Whether the search is still reading somewhere.
+    bool Searching() const { return !search_.Ended(); }
 
     // Shows the window, centred on the desktop, with the focus on the first control that can take it.
     void Show();
@@ -67,6 +69,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(WORD id, WORD code);
+    void SearchEnded();
     HBRUSH ControlColour(HWND control, HDC dc);
 
     void FocusFirstControl();
@@ -112,5 +115,7 @@ private:
     HWND pathTip_ = nullptr;
     // pnlResult's colour, which a static control cannot hold itself.
     main_window::TResultLook resultLook_ = main_window::TResultLook::Pending;
+    // After the window, so that the search forgets the window before it goes.
+    game_search::PendingGame search_;
     main_window::TMainRules rules_{*this};
 };

@@ -12,10 +12,9 @@ namespace platform {
 namespace {
 
 // A place first met after the deadline still gets this long: one on a share that answers does so in a few
-// milliseconds, and each place that does not costs this much more.
+// milliseconds, and each place that does not costs this much more. A search that goes on past the deadline
+// reads a slow local disk, which is never cut short, and meets the storage after it in this way.
 constexpr auto kGrace = std::chrono::milliseconds(25);
-// Past this, the window is waiting: nothing new is tried.
-constexpr auto kLateLimit = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -83,9 +82,8 @@ bool PlaceAnswers(const std::string& hostPath) {
         return known->second;
     }
     const SearchClock::time_point now = SearchClock::now();
-    const SearchClock::time_point until =
-        std::max(watch->deadline, std::min(now + kGrace, watch->deadline + kLateLimit));
-    known->second = until > now && places::AnswersBy(hostPath, until);
+    const SearchClock::time_point until = std::max(watch->deadline, now + kGrace);
+    known->second = places::AnswersBy(hostPath, until);
     if (!known->second) {
         watch->late.push_back(hostPath);
     }

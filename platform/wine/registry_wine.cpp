@@ -123,7 +123,7 @@ PrefixesToSearch FindPrefixesToSearch() {
     }
     wine::PrefixSearch search = wine::FindPrefixCandidates(env);
     for (const wine::PrefixCandidate& candidate : wine::NewestFirst(search.candidates)) {
-        list.prefixes.push_back({candidate.path, candidate.launcher});
+        list.prefixes.push_back({candidate.path, candidate.launcher, candidate.otherSteamGame});
     }
     for (std::size_t i = 0; i < kLauncherCount; ++i) {
         list.searched.push_back({static_cast<Launcher>(i), search.perLauncher[i]});

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -182,14 +183,17 @@ TEST_P(LatePlaces, TheSearchAnswersWithoutWaitingForThem) {
             }
             const auto start = std::chrono::steady_clock::now();
             game_search::PendingGame search;
-            const game_search::GameFolder answer = search.Take();
+            const std::optional<game_search::GameFolder> answer = search.Take();
             const auto waited = std::chrono::steady_clock::now() - start;
-            std::string text = answer.systemPath + " | late";
-            for (const std::string& place : answer.origin.late) {
+            if (!answer) {
+                return std::string("still searching at ") + search.Reading();
+            }
+            std::string text = answer->systemPath + " | late";
+            for (const std::string& place : answer->origin.late) {
                 text += " " + place;
             }
-            if (!answer.origin.late.empty()) {
-                text += ": " + main_window::WithLatePlaces("", answer.origin).substr(1);
+            if (!answer->origin.late.empty()) {
+                text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
             }
             if (waited > kNoWait) {
                 text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";

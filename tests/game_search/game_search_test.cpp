@@ -431,6 +431,43 @@ const SearchRow kRows[] = {
      {},
      "user ~/" + kSteamRoot + "/steamapps/compatdata/13240/pfx -> ~/" + kSteamRoot +
          "/steamapps/compatdata/13240/pfx/drive_c/UT/System KorboClient222.ini"},
+    // Steam keeps a prefix for every game ever started. Each of these names an install of its own in its
+    // computer key and is newer than everything else: read before Steam's library, one would win.
+    {"OtherSteamGamesPrefixesAfterEveryOtherPlace",
+     [](const Home& h) {
+         for (int game = 0; game < 150; ++game) {
+             PrefixWithComputerKey(
+                 h, kSteamRoot + "/steamapps/compatdata/" + std::to_string(200000 + game) + "/pfx",
+                 "\"Folder\"=\"C:\\\\UT\"", "UT", kNewer);
+         }
+         SteamGame(h, kSteamRoot, "Unreal Tournament", "KorboClient300.ini");
+     },
+     {},
+     "Steam ~/" + kSteamRoot + " -> ~/" + kSteamRoot + kSteamSystem + " KorboClient300.ini"},
+    {"OtherSteamGamesPrefixesAfterTheNativeGameAndTheDefaultFolders",
+     [](const Home& h) {
+         PrefixWithKeys(h, kSteamRoot + "/steamapps/compatdata/228980/pfx", "C:\\UT", "", "UT", kNewer);
+         UnpackedInPrefix(h, ".wine", "UnrealTournament", "KorboClient300.ini");
+     },
+     {},
+     "default ~/.wine -> ~/.wine/drive_c/UnrealTournament/System KorboClient300.ini"},
+    {"GameInstalledByHandInAnotherSteamGamesPrefix",
+     [](const Home& h) {
+         h.Prefix(".wine", false);
+         PrefixWithKeys(h, kSteamRoot + "/steamapps/compatdata/228980/pfx", "C:\\UT", "", "UT");
+     },
+     {},
+     "user ~/" + kSteamRoot + "/steamapps/compatdata/228980/pfx -> ~/" + kSteamRoot +
+         "/steamapps/compatdata/228980/pfx/drive_c/UT/System KorboClient222.ini"},
+    // A non-Steam shortcut's id is 2^31 or above: the game added by hand, in its place among the prefixes.
+    {"NonSteamShortcutsPrefixBeforeSteamsLibrary",
+     [](const Home& h) {
+         PrefixWithKeys(h, kSteamRoot + "/steamapps/compatdata/2147483648/pfx", "C:\\UT", "", "UT");
+         SteamGame(h, kSteamRoot, "Unreal Tournament", "KorboClient300.ini");
+     },
+     {},
+     "user ~/" + kSteamRoot + "/steamapps/compatdata/2147483648/pfx -> ~/" + kSteamRoot +
+         "/steamapps/compatdata/2147483648/pfx/drive_c/UT/System KorboClient222.ini"},
     {"SteamBeforeTheNativeGame",
      [](const Home& h) {
          SteamGame(h, kSteamRoot);

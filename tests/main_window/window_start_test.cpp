@@ -1,3 +1,4 @@
+#include "game_search/pending_game.h"
 #include "main_window/qt/ErrorDisplay.h"
 #include "window_fixture.h"
 
@@ -5,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
+#include <future>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -266,5 +268,71 @@ INSTANTIATE_TEST_SUITE_P(
                               "Tournament",
                               false}),
     [](const ::testing::TestParamInfo<PathRow>& row) { return row.param.name; });
+
+} // namespace
+
+namespace {
+
+// A search held up past the window's wait, as on a slow disk, until the test lets it go on.
+class SlowSearch : public WindowTest {
+protected:
+    // The search ends before its prefix goes.
+    ~SlowSearch() override {
+        if (!let_) {
+            LetItEnd();
+        }
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Searching(); }));
+        }
+    }
+
+    void OpenWhileSearching() {
+        window = std::make_unique<TfrmMain>(
+            game_search::PendingGame([answers = diskAnswers_.get_future().share()] {
+                answers.wait();
+                return game_search::FindGame();
+            }));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void LetItEnd() {
+        let_ = true;
+        diskAnswers_.set_value();
+    }
+
+private:
+    std::promise<void> diskAnswers_;
+    bool let_ = false;
+};
+
+TEST_F(SlowSearch, ShowsItIsSearchingThenTheGameWhichCopyActsOn) {
+    prefix.MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    OpenWhileSearching();
+    EXPECT_EQ(window->pnlUTPath->text(), " Searching for the game...");
+    EXPECT_FALSE(window->cmbINIFiles->isEnabled());
+    EXPECT_FALSE(window->btnDelete->isEnabled());
+    EXPECT_FALSE(window->btnCopy->isEnabled());
+    EXPECT_TRUE(window->btnClose->isEnabled());
+
+    LetItEnd();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pnlUTPath->text() == " C:\\UT\\System"; }))
+        << window->pnlUTPath->text().toStdString();
+    EXPECT_EQ(Items(), QStringList{"KorboClient222.ini"});
+    ASSERT_TRUE(window->btnCopy->isEnabled());
+    StepVersion(1);
+    QTest::mouseClick(window->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(Read("KorboClient223.ini"), test_support::kClient223);
+    EXPECT_EQ(window->pnlResult->text(), " KorboClient223.ini created");
+}
+
+TEST_F(SlowSearch, CloseWorksWhileItSearches) {
+    OpenWhileSearching();
+    QTest::mouseClick(window->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->Searching());
+}
 
 } // namespace

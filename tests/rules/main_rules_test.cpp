@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
@@ -159,6 +160,72 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"korboclient230.INI", "KorboClient222.ini"},
                                 kAllEnabled}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A search held up past the window's wait, as on a slow disk, until the test lets it go on.
+class SlowSearch : public RulesTest {
+protected:
+    // The search ends before its prefix goes.
+    ~SlowSearch() override {
+        if (!let) {
+            LetItEnd();
+        }
+    }
+
+    void LetItEnd() {
+        let = true;
+        diskAnswers.set_value();
+        std::promise<void> ended;
+        search.WhenEnded([&ended] { ended.set_value(); });
+        ended.get_future().wait();
+    }
+
+    std::promise<void> diskAnswers;
+    bool let = false;
+    game_search::PendingGame search{[answers = diskAnswers.get_future().share()] {
+        answers.wait();
+        return game_search::FindGame();
+    }};
+};
+
+TEST_F(SlowSearch, ShowsItIsSearchingThenTheGameWhichCopyActsOn) {
+    MakeSystem({"KorboClient222.ini"});
+    rules.Create(search);
+    EXPECT_TRUE(rules.Searching());
+    EXPECT_EQ(controls.utPath, " Searching for the game...");
+    EXPECT_EQ(controls.files, std::vector<std::string>{});
+    EXPECT_EQ(controls.enabled, kNoneEnabled);
+    EXPECT_EQ(controls.result, " KorboClient222.ini");
+
+    LetItEnd();
+    rules.SearchEnded(search);
+    EXPECT_FALSE(rules.Searching());
+    EXPECT_EQ(controls.utPath, " C:\\UT\\System");
+    EXPECT_EQ(controls.files, std::vector<std::string>{"KorboClient222.ini"});
+    EXPECT_EQ(controls.enabled, kAllEnabled);
+    controls.version = "223";
+    rules.edtVersionChange();
+    rules.btnCopyClick();
+    EXPECT_EQ(Read("KorboClient223.ini"), kClient223);
+}
+
+// "Cannot read UT path from Registry!" only once the search has ended without the game.
+TEST_F(SlowSearch, SaysTheGameIsMissingOnlyOnceItHasEnded) {
+    rules.Create(search);
+    EXPECT_EQ(controls.utPath, " Searching for the game...");
+    LetItEnd();
+    rules.SearchEnded(search);
+    EXPECT_EQ(controls.utPath, " Cannot read UT path from Registry!");
+    EXPECT_EQ(controls.enabled, kNoneEnabled);
+}
+
+TEST_F(SlowSearch, FailureOfTheSearchIsRaisedWhenItEnds) {
+    prefix_.WriteSystemReg(
+        "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UnrealTournament] "
+        "1740266400\n\"Folder\"=dword:00000005\n");
+    rules.Create(search);
+    LetItEnd();
+    EXPECT_THROW(rules.SearchEnded(search), platform::ERegistryException);
+}
 
 enum class Command { Copy, Remove };
 

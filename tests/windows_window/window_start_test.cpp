@@ -1,8 +1,10 @@
+#include "game_search/pending_game.h"
 #include "main_window/win32/ErrorDisplay.h"
 #include "platform/errors.h"
 #include "window_fixture.h"
 
 #include <commctrl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -226,5 +228,72 @@ INSTANTIATE_TEST_SUITE_P(
         PathRow{"TooLong", "\\SteamLibrary\\steamapps\\common\\Game of the Year Edition\\Unreal Tournament",
                 false}),
     [](const ::testing::TestParamInfo<PathRow>& row) { return row.param.name; });
+
+} // namespace
+
+namespace {
+
+// A search held up past the window's wait, as on a slow disk, until the test lets it go on.
+class SlowSearch : public WindowTest {
+protected:
+    // The search ends before its key and folder go.
+    void TearDown() override {
+        if (!let_) {
+            diskAnswers_.set_value();
+        }
+        if (window) {
+            EXPECT_TRUE(win32_window_test::WaitFor([this] { return !window->Searching(); }));
+        }
+        WindowTest::TearDown();
+    }
+
+    void OpenWhileSearching() {
+        window = std::make_unique<TfrmMain>(
+            game_search::PendingGame([answers = diskAnswers_.get_future().share()] {
+                answers.wait();
+                return game_search::FindGame();
+            }));
+        window->Show();
+        Pump();
+    }
+
+    void LetItEnd() {
+        let_ = true;
+        diskAnswers_.set_value();
+    }
+
+private:
+    std::promise<void> diskAnswers_;
+    bool let_ = false;
+};
+
+TEST_F(SlowSearch, ShowsItIsSearchingThenTheGameWhichCopyActsOn) {
+    MakeSystemFolder();
+    AddFile("KorboClient222.ini");
+    OpenWhileSearching();
+    EXPECT_EQ(win32_window_test::Text(window->pnlUTPath), " Searching for the game...");
+    EXPECT_FALSE(IsWindowEnabled(window->cmbINIFiles));
+    EXPECT_FALSE(IsWindowEnabled(window->btnDelete));
+    EXPECT_FALSE(IsWindowEnabled(window->btnCopy));
+    EXPECT_TRUE(IsWindowEnabled(window->btnClose));
+
+    LetItEnd();
+    EXPECT_TRUE(win32_window_test::WaitFor([this] {
+        return win32_window_test::Text(window->pnlUTPath) == " " + SystemPath();
+    })) << win32_window_test::Text(window->pnlUTPath);
+    EXPECT_EQ(Items(), std::vector<std::string>{"KorboClient222.ini"});
+    ASSERT_TRUE(IsWindowEnabled(window->btnCopy));
+    SetVersion(223);
+    Click(window->btnCopy);
+    EXPECT_EQ(Read("KorboClient223.ini"), win32_window_test::kClient223);
+}
+
+TEST_F(SlowSearch, CloseWorksWhileItSearches) {
+    OpenWhileSearching();
+    Click(window->btnClose);
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(window->Handle(), nullptr);
+    EXPECT_TRUE(window->Searching());
+}
 
 } // namespace

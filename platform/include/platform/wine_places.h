@@ -29,6 +29,7 @@ struct LauncherPrefixes {
 struct SearchPrefix {
     std::string path;                   // the prefix folder
     Launcher launcher = Launcher::Wine; // the launcher that named it (unused when $WINEPREFIX did)
+    bool otherSteamGame = false;        // Proton's prefix of another Steam game: searched after every place
 };
 
 // What the prefix search read on its way that the launchers' records of games need too.
@@ -42,7 +43,7 @@ struct PrefixesToSearch {
 };
 
 // $WINEPREFIX alone when it is set, otherwise every prefix that ~/.wine and the launchers name whose
-// system.reg is a regular file, the one written last first.
+// system.reg is a regular file, the one written last first; other Steam games' prefixes after the rest.
 PrefixesToSearch FindPrefixesToSearch();
 
 // The values `lookups` of the registry of `prefix` (system.reg for the computer, user.reg for the user), as a

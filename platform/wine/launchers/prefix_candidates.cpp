@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -114,7 +115,7 @@ public:
     bool Full() const { return search_.candidates.size() >= kMaxCandidates; }
 
     // Takes `folder` when it holds a regular system.reg and is not taken yet; true when it holds one.
-    bool Offer(const std::string& folder, Launcher launcher) {
+    bool Offer(const std::string& folder, Launcher launcher, bool otherSteamGame = false) {
         struct stat folderInfo {};
         struct stat reg {};
         if (folder.empty() || !StatOf(folder, folderInfo) || !S_ISDIR(folderInfo.st_mode) ||
@@ -122,7 +123,7 @@ public:
             return false;
         }
         if (!Full() && seen_.emplace(folderInfo.st_dev, folderInfo.st_ino).second) {
-            search_.candidates.push_back({folder, launcher, reg.st_mtim});
+            search_.candidates.push_back({folder, launcher, reg.st_mtim, otherSteamGame});
             ++search_.perLauncher[static_cast<std::size_t>(launcher)];
         }
         return true;
@@ -246,17 +247,34 @@ void FindLutris(const HomeEnvironment& env, const std::string& data, const std::
     }
 }
 
+// Steam gives a game from its store an id below 2^31 and a non-Steam shortcut one of 2^31 or above.
+bool IsOtherStoreGame(std::string_view appId) {
+    constexpr std::uint64_t kFirstShortcutId = std::uint64_t{1} << 31;
+    std::uint64_t id = 0;
+    if (appId.empty() || appId.size() > 10 || appId == steam::kGameAppId) {
+        return false;
+    }
+    for (const char digit : appId) {
+        if (digit < '0' || digit > '9') {
+            return false;
+        }
+        id = id * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    return id < kFirstShortcutId;
+}
+
 void FindSteam(const HomeEnvironment& env, Collector& found) {
     const std::vector<std::string> libraries = SteamLibraries(env);
     for (const std::string& library : libraries) {
         const std::string compatdata = library + "/steamapps/compatdata";
         found.Offer(Join(Join(compatdata, steam::kGameAppId), "pfx"), Launcher::Steam);
-        // Players also add the game as a non-Steam shortcut, which gets a generated id.
+        // Players also add the game as a non-Steam shortcut, which gets a generated id. Steam keeps a prefix
+        // for every other game ever started: one holds the game only if the player installed it there.
         for (const std::string& appId : FolderEntries(compatdata)) {
             if (found.Full()) {
                 return;
             }
-            found.Offer(Join(Join(compatdata, appId), "pfx"), Launcher::Steam);
+            found.Offer(Join(Join(compatdata, appId), "pfx"), Launcher::Steam, IsOtherStoreGame(appId));
         }
     }
 }
@@ -403,6 +421,9 @@ PrefixSearch FindPrefixCandidates(const HomeEnvironment& env) {
 std::vector<PrefixCandidate> NewestFirst(std::vector<PrefixCandidate> candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const PrefixCandidate& a, const PrefixCandidate& b) {
+                         if (a.otherSteamGame != b.otherSteamGame) {
+                             return b.otherSteamGame;
+                         }
                          if (a.modified.tv_sec != b.modified.tv_sec) {
                              return a.modified.tv_sec > b.modified.tv_sec;
                          }

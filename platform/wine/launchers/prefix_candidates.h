@@ -33,7 +33,8 @@ struct HomeEnvironment {
 struct PrefixCandidate {
     std::string path; // the prefix folder, as the launcher names it, without a trailing slash
     Launcher launcher = Launcher::Wine;
-    timespec modified{}; // when its system.reg was last written
+    timespec modified{};         // when its system.reg was last written
+    bool otherSteamGame = false; // Proton's prefix of another Steam game
 };
 
 // A Lutris game's file as the prefix search read it, for its record of the game's program.
@@ -80,7 +81,7 @@ std::string DataHome(const HomeEnvironment& env);
 std::vector<std::string> SteamLibraries(const HomeEnvironment& env);
 
 // The candidates in the order their registries are tried: the system.reg written last first, ties in the
-// order found.
+// order found; other Steam games' prefixes after all the others, in the same order among themselves.
 std::vector<PrefixCandidate> NewestFirst(std::vector<PrefixCandidate> candidates);
 
 } // namespace platform::wine
