@@ -35,6 +35,9 @@ struct PendingGame::Shared {
     }
 };
 
+PendingGame::PendingGame()
+    : PendingGame([env = platform::SearchEnvironment::OfProcess()] { return FindGame(env); }) {}
+
 PendingGame::PendingGame(std::function<GameFolder()> find) : shared_(std::make_shared<Shared>()) {
     search_ = std::thread([shared = shared_, find = std::move(find)] {
         const platform::PlaceWatch watch(shared->started + kSearchWait - kAfterPlaces);

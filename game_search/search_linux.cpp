@@ -34,6 +34,7 @@ constexpr std::size_t kComputerKey = 0;
 constexpr std::size_t kGogEntry = 1;
 
 struct Search {
+    const platform::SearchEnvironment& env;
     platform::PrefixesToSearch prefixes;
     // The prefixes the sources walk now: first the player's own, then other Steam games'.
     std::size_t firstPrefix = 0;
@@ -140,7 +141,7 @@ bool FromSteamLibraries(Search& search) {
     if (search.prefixes.namedByWinePrefix) {
         return false;
     }
-    return FindInSteamLibraries(platform::SteamLibraryFolders(), search.answer);
+    return FindInSteamLibraries(platform::SteamLibraryFolders(search.env), search.answer);
 }
 
 SystemFolderSource SourceOf(platform::RecordKind kind) {
@@ -250,7 +251,7 @@ bool TakeNativeFolder(Search& search, std::string system) {
 
 // The native game keeps its settings in ~/.utpg/System, or beside its binary in the install folder.
 bool FromLinuxGame(Search& search) {
-    const platform::UserFolders user = platform::UserFoldersOfProcess();
+    const platform::UserFolders user = platform::UserFoldersOf(search.env);
     if (search.prefixes.namedByWinePrefix || user.home.empty()) {
         return false;
     }
@@ -313,7 +314,7 @@ void NoteOtherInstalls(Search& search) {
 
 } // namespace detail
 
-GameFolder FindGame() {
+GameFolder FindGame(const platform::SearchEnvironment& env) {
     using namespace detail;
     // Known after a few looks, before any prefix is looked for, so that nothing can hold it up.
     std::vector<std::string> programFolder;
@@ -322,7 +323,7 @@ GameFolder FindGame() {
         Take(answer, SystemFolderSource::ProgramFolder, std::move(own), {});
         return answer;
     }
-    Search search{platform::FindPrefixesToSearch(), 0, 0, {}, {}, {}};
+    Search search{env, platform::FindPrefixesToSearch(env), 0, 0, {}, {}, {}};
     search.computerValues.resize(search.prefixes.prefixes.size());
     SystemFolderOrigin& origin = search.answer.origin;
     if (search.prefixes.namedByWinePrefix) {

@@ -26,6 +26,7 @@ constexpr std::size_t kMaxLibraryListBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxLibraries = 64;
 
 struct Search {
+    const platform::SearchEnvironment& env;
     GameFolder answer;
     std::string keyedMissing; // the System folder the computer's key names, when it is missing
 };
@@ -142,12 +143,10 @@ bool FromSteamLibraries(Search& search) {
 
 // A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
 bool FromDefaultFolders(Search& search) {
-    const std::string drive = platform::EnvironmentFolder("SystemDrive");
-    std::string programFiles = platform::EnvironmentFolder("ProgramFiles(x86)");
+    const std::string& drive = search.env.systemDrive;
     // A 32-bit Windows has one Program Files, which GOG Galaxy uses.
-    if (programFiles.empty()) {
-        programFiles = platform::EnvironmentFolder("ProgramFiles");
-    }
+    const std::string& programFiles =
+        search.env.programFilesX86.empty() ? search.env.programFiles : search.env.programFilesX86;
     for (const auto& [base, folder] : {std::pair{drive, kCommunityFolder}, std::pair{drive, kGogFolder},
                                        std::pair{programFiles, kGalaxyFolder}}) {
         if (base.empty()) {
@@ -184,9 +183,9 @@ void NoteOtherInstalls(GameFolder& answer) {
 
 } // namespace detail
 
-GameFolder FindGame() {
+GameFolder FindGame(const platform::SearchEnvironment& env) {
     using namespace detail;
-    Search search;
+    Search search{env, {}, {}};
     bool found = false;
     for (const Source source : kSources) {
         if (source(search)) {

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/place_watch.h"
+#include "platform/search_environment.h"
 #include "platform/windows_places.h"
 #include "win32_handles.h"
 
@@ -156,6 +157,11 @@ std::string EnvironmentFolder(const char* name) {
         value.pop_back();
     }
     return value;
+}
+
+SearchEnvironment SearchEnvironment::OfProcess() {
+    return {EnvironmentFolder("SystemDrive"), EnvironmentFolder("ProgramFiles(x86)"),
+            EnvironmentFolder("ProgramFiles")};
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {

@@ -76,7 +76,7 @@ bool IsString(const wine::RegValue& value) {
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
     const RegistryValueName lookup{keyPath, valueName};
     std::optional<wine::RegValue> value;
-    wine::ChoosePrefix(wine::HomeEnvironment::FromProcess(), [&](const std::string& prefix) {
+    wine::ChoosePrefix(SearchEnvironment::OfProcess(), [&](const std::string& prefix) {
         auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
         value = values ? std::move(values->front()) : std::nullopt;
         return value.has_value();
@@ -113,8 +113,7 @@ std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHi
     return reads;
 }
 
-PrefixesToSearch FindPrefixesToSearch() {
-    const wine::HomeEnvironment env = wine::HomeEnvironment::FromProcess();
+PrefixesToSearch FindPrefixesToSearch(const SearchEnvironment& env) {
     PrefixesToSearch list;
     if (!env.winePrefix.empty()) {
         list.prefixes.push_back({wine::WinePrefixOf(env), Launcher::Wine});
@@ -132,12 +131,11 @@ PrefixesToSearch FindPrefixesToSearch() {
     return list;
 }
 
-std::vector<std::string> SteamLibraryFolders() {
-    return wine::SteamLibraries(wine::HomeEnvironment::FromProcess());
+std::vector<std::string> SteamLibraryFolders(const SearchEnvironment& env) {
+    return wine::SteamLibraries(env);
 }
 
-UserFolders UserFoldersOfProcess() {
-    const wine::HomeEnvironment env = wine::HomeEnvironment::FromProcess();
+UserFolders UserFoldersOf(const SearchEnvironment& env) {
     if (!env.home.starts_with('/')) {
         return {};
     }

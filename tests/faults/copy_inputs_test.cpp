@@ -83,7 +83,7 @@ public:
 
 TEST_P(CopyInputTest, CopiesTheRewrittenText) {
     GetParam().arrange(*this);
-    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     const std::string& systemPath = game.systemPath;
     const std::vector<std::string> listed = client_files::ListClientFiles(game.files, systemPath);
     ASSERT_NE(std::find(listed.begin(), listed.end(), GetParam().sourceName), listed.end()) << "not listed";
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   kOddName,
                   [](CopyInputTest& fixture) {
-                      EXPECT_EQ(game_search::FindGame().systemPath,
+                      EXPECT_EQ(game_search::FindGame(platform::SearchEnvironment::OfProcess()).systemPath,
                                 "C:\\Games [GOTY]\\Unreal Tournament \xC3\xA9t\xC3\xA9\\System");
                       EXPECT_EQ(ReadBytes(fixture.Host("KorboClient223.ini")),
                                 "[KorboClient223.\xE9]\r\nName=\xE9t\xE9\r\n");

@@ -9,7 +9,7 @@ namespace {
 using game_search::ReadUTFolder;
 
 std::string GetSystemPath() {
-    return game_search::FindGame().systemPath;
+    return game_search::FindGame(platform::SearchEnvironment::OfProcess()).systemPath;
 }
 
 constexpr char kGameKey[] =

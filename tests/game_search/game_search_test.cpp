@@ -179,7 +179,7 @@ void UnpackedInPrefix(const Home& h, const std::string& prefix, const std::strin
 // What the lookup found: the place (with its prefix or library), the folder on this computer and the
 // client files listed there.
 std::string Describe(const Home& home) {
-    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     const std::string& system = game.systemPath;
     const game_search::SystemFolderOrigin& origin = game.origin;
     std::string text = SourceName(origin.source);

@@ -56,7 +56,7 @@ void PrintTo(const HomeRow& row, std::ostream* out) {
 
 // What the lookup found through a prefix's computer key, as the row states it.
 std::string Describe(const Home& home) {
-    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     const game_search::SystemFolderOrigin& origin = game.origin;
     std::string text;
     if (origin.source == game_search::SystemFolderSource::RegistryThisComputer) {

@@ -181,10 +181,11 @@ protected:
 
     std::promise<void> diskAnswers;
     bool let = false;
-    game_search::PendingGame search{[answers = diskAnswers.get_future().share()] {
-        answers.wait();
-        return game_search::FindGame();
-    }};
+    game_search::PendingGame search{
+        [env = platform::SearchEnvironment::OfProcess(), answers = diskAnswers.get_future().share()] {
+            answers.wait();
+            return game_search::FindGame(env);
+        }};
 };
 
 TEST_F(SlowSearch, ShowsItIsSearchingThenTheGameWhichCopyActsOn) {

@@ -138,7 +138,7 @@ private:
 
 // The place, the System folder with the temporary folder written "~", and the client files there.
 std::string Describe(const Places& places) {
-    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     const std::string& system = game.systemPath;
     const game_search::SystemFolderOrigin& origin = game.origin;
     const auto tilde = [&](const std::string& path) {
@@ -355,7 +355,7 @@ TEST(Win32ProgramsOwnGame, WinsOverTheComputersKey) {
     places.ComputerFolder(StringValue("Folder", places.Path("UT")));
     places.Game("UT\\System");
 
-    const game_search::GameFolder game = game_search::FindGame();
+    const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     EXPECT_EQ(game.origin.source, SystemFolderSource::ProgramFolder);
     EXPECT_EQ(game.systemPath, folder);
     ASSERT_EQ(game.origin.alsoFound.size(), 1U);

@@ -170,7 +170,7 @@ TEST(Win32RegistryChangeTest, EveryCallReadsTheRegistryAgain) {
 // The game's own key, through the client-file operations. Skipped where a game is installed: the test
 // must not touch a real installation's key.
 std::string GetSystemPath() {
-    return game_search::FindGame().systemPath;
+    return game_search::FindGame(platform::SearchEnvironment::OfProcess()).systemPath;
 }
 
 TEST(Win32GameFolderTest, SystemPathComesFromTheGameKey) {

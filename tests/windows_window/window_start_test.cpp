@@ -248,10 +248,10 @@ protected:
     }
 
     void OpenWhileSearching() {
-        window = std::make_unique<TfrmMain>(
-            game_search::PendingGame([answers = diskAnswers_.get_future().share()] {
+        window = std::make_unique<TfrmMain>(game_search::PendingGame(
+            [env = platform::SearchEnvironment::OfProcess(), answers = diskAnswers_.get_future().share()] {
                 answers.wait();
-                return game_search::FindGame();
+                return game_search::FindGame(env);
             }));
         window->Show();
         Pump();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files.h"
+#include "platform/search_environment.h"
 #include "platform/wine_places.h"
 
 #include <cstddef>
@@ -80,7 +81,7 @@ struct GameFolder {
 // that exists is taken even without the game's files; one that names a missing folder is shown only when
 // no other place holds the game. Throws platform::ERegistryException where the computer key is the one
 // place of its kind (Windows, or the one prefix that $WINEPREFIX names) and holds no string.
-GameFolder FindGame();
+GameFolder FindGame(const platform::SearchEnvironment& env);
 
 // The game's installation folder as the computer's registry key holds it, or "" when the key or the value
 // "Folder" is missing: the one read of the key alone. Throws platform::ERegistryException for a value that is

@@ -21,8 +21,10 @@ inline constexpr std::chrono::milliseconds kSearchWait{1000};
 // however slow it is.
 class PendingGame {
 public:
-    // `find` is the search (FindGame; a test gives its own).
-    explicit PendingGame(std::function<GameFolder()> find = FindGame);
+    // Reads the environment here, on the calling thread, and starts FindGame with it.
+    PendingGame();
+    // Starts `find` as the search (a test gives its own).
+    explicit PendingGame(std::function<GameFolder()> find);
     ~PendingGame(); // never waits for the search
     PendingGame(PendingGame&&) noexcept;
     PendingGame& operator=(PendingGame&&) = delete;

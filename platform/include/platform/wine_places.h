@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/registry.h"
+#include "platform/search_environment.h"
 
 #include <cstddef>
 #include <memory>
@@ -44,7 +45,7 @@ struct PrefixesToSearch {
 
 // $WINEPREFIX alone when it is set, otherwise every prefix that ~/.wine and the launchers name whose
 // system.reg is a regular file, the one written last first; other Steam games' prefixes after the rest.
-PrefixesToSearch FindPrefixesToSearch();
+PrefixesToSearch FindPrefixesToSearch(const SearchEnvironment& env);
 
 // The values `lookups` of the registry of `prefix` (system.reg for the computer, user.reg for the user), as a
 // 32-bit program sees them, in one pass over the file: a missing or unreadable file gives Missing for each.
@@ -53,7 +54,7 @@ std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHi
                                            std::span<const RegistryValueName> lookups);
 
 // Steam's libraries on this computer, each once (see the Steam part of the prefix search).
-std::vector<std::string> SteamLibraryFolders();
+std::vector<std::string> SteamLibraryFolders(const SearchEnvironment& env);
 
 // $HOME and the XDG data folder ($XDG_DATA_HOME, else ~/.local/share), without trailing slashes; both ""
 // when there is no absolute home.
@@ -61,7 +62,7 @@ struct UserFolders {
     std::string home;
     std::string dataHome;
 };
-UserFolders UserFoldersOfProcess();
+UserFolders UserFoldersOf(const SearchEnvironment& env);
 
 // A game a launcher recorded itself, whether or not any registry knows it.
 enum class RecordKind { HeroicGog, HeroicAddedGame, Lutris, Bottles };

@@ -341,8 +341,14 @@ void FindBottles(const HomeEnvironment& env, const std::string& data, Collector&
 
 } // namespace
 
-HomeEnvironment HomeEnvironment::FromProcess() {
-    HomeEnvironment env;
+} // namespace platform::wine
+
+namespace platform {
+
+SearchEnvironment SearchEnvironment::OfProcess() {
+    using wine::Env;
+    using wine::WithoutTrailingSlashes;
+    SearchEnvironment env;
     env.home = Env("HOME");
     if (env.home.empty()) {
         if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
@@ -356,6 +362,10 @@ HomeEnvironment HomeEnvironment::FromProcess() {
     env.winePrefix = Env("WINEPREFIX");
     return env;
 }
+
+} // namespace platform
+
+namespace platform::wine {
 
 std::string DataHome(const HomeEnvironment& env) {
     return XdgFolder(env.xdgDataHome, env.home, "/.local/share");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/search_environment.h"
 #include "platform/wine_places.h"
 
 #include <array>
@@ -20,15 +21,7 @@ using platform::Launcher;
 using platform::LauncherName;
 
 // The variables the search depends on, so that a test hands it a home of its own.
-struct HomeEnvironment {
-    std::string home;          // $HOME, else the passwd entry's home
-    std::string xdgDataHome;   // $XDG_DATA_HOME; unset, empty or relative means ~/.local/share
-    std::string xdgConfigHome; // $XDG_CONFIG_HOME; unset, empty or relative means ~/.config
-    std::string winePrefixes; // $WINE_PREFIXES (winetricks); unset or empty means $XDG_DATA_HOME/wineprefixes
-    std::string winePrefix;   // $WINEPREFIX; when not empty, it alone is the prefix
-
-    static HomeEnvironment FromProcess();
-};
+using HomeEnvironment = platform::SearchEnvironment;
 
 struct PrefixCandidate {
     std::string path; // the prefix folder, as the launcher names it, without a trailing slash
