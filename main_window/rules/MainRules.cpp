@@ -33,8 +33,11 @@ void TMainRules::Create(game_search::PendingGame& search) {
         /* TRANSLATORS: The tooltip while the search for the game goes on; %s is the file or folder it is
            reading. */
         const std::string tip = reading.empty() ? std::string() : Inserted(Tr("Reading %s"), reading);
+        // Appended rather than added: GCC 12's optimiser takes " " + a temporary for an overlapping copy.
+        std::string caption = " ";
         /* TRANSLATORS: Shown in the System folder panel while the search for the game goes on. */
-        controls_.SetUTPathCaption(" " + Tr("Searching for the game..."), tip);
+        caption += Tr("Searching for the game...");
+        controls_.SetUTPathCaption(caption, tip);
         UpdateControlStates();
         return;
     }
