@@ -23,14 +23,21 @@ char Upper(char c) {
 
 } // namespace
 
-Storage::Storage() {
+struct Storage::Parts {
+    std::string systemDrive; // "C:"
+};
+
+Storage::Storage() : parts_(std::make_unique<Parts>()) {
     std::string drive(MAX_PATH, '\0');
     const DWORD length =
         GetEnvironmentVariableA("SystemDrive", drive.data(), static_cast<DWORD>(drive.size()));
-    systemDrive_ = length == 2 && drive[1] == ':' ? std::string{Upper(drive[0]), ':'} : std::string("C:");
+    parts_->systemDrive =
+        length == 2 && drive[1] == ':' ? std::string{Upper(drive[0]), ':'} : std::string("C:");
 }
 
-std::string Storage::RootOf(const std::string& path) {
+Storage::~Storage() = default;
+
+std::string Storage::RootOf(const std::string& path, PlaceWatch::State& /*watch*/) {
     // \\server\share\...: a network share, whatever letter it may also have.
     if (path.size() > 2 && IsSlash(path[0]) && IsSlash(path[1])) {
         std::size_t end = 2;
@@ -40,13 +47,13 @@ std::string Storage::RootOf(const std::string& path) {
         return path.substr(0, end);
     }
     // Another drive may be mapped to a share or be a disk that sleeps; the system's answers.
-    if (path.size() >= 2 && path[1] == ':' && Upper(path[0]) != systemDrive_[0]) {
+    if (path.size() >= 2 && path[1] == ':' && Upper(path[0]) != parts_->systemDrive[0]) {
         return std::string{Upper(path[0]), ':'};
     }
     return {};
 }
 
-bool AnswersBy(const std::string& path, SearchClock::time_point until) {
+bool Storage::AnswersBy(const std::string& path, SearchClock::time_point until) {
     struct Answer {
         std::mutex lock;
         std::condition_variable ended;

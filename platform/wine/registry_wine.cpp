@@ -1,3 +1,4 @@
+#include "../places/watched.h"
 #include "launchers/launcher_records.h"
 #include "launchers/prefix_choice.h"
 #include "platform/errors.h"
@@ -28,13 +29,8 @@ namespace {
 std::optional<std::vector<std::optional<wine::RegValue>>>
 ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const RegistryValueName> lookups) {
     const std::string path = prefix + (hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg");
-    if (!PlaceAnswers(path)) {
-        return std::nullopt;
-    }
-    // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
-    const wine::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    places::HostFile file(path);
+    if (!file.IsOpen()) {
         return std::nullopt;
     }
     std::vector<wine::ValueLookup> asked;
@@ -44,16 +40,9 @@ ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const Reg
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
     bool failed = false;
     const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
-        for (;;) {
-            const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
-            if (count >= 0) {
-                return static_cast<std::size_t>(count);
-            }
-            if (errno != EINTR) {
-                failed = true;
-                return 0;
-            }
-        }
+        const std::optional<std::size_t> count = file.Read(buffer);
+        failed = failed || !count;
+        return count.value_or(0);
     };
     std::vector<std::optional<wine::RegValue>> values = wine::FindValuesFor32BitProgram(source, asked);
     if (failed) {

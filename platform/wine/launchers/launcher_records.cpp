@@ -1,5 +1,6 @@
 #include "launcher_records.h"
 
+#include "../../places/watched.h"
 #include "../small_file.h"
 #include "platform/place_watch.h"
 #include "prefix_candidates.h"
@@ -232,15 +233,33 @@ std::string LutrisProgramFolder(const std::string& exe, const std::string& direc
 
 std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path) {
     std::vector<LutrisLibraryGame> games;
-    // sqlite3 would block opening a FIFO, and a huge file is no library of games.
-    struct stat info {};
-    if (!PlaceAnswers(path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > kMaxLibraryBytes) {
-        return games;
-    }
+    // Held while the database is open, when it is read from a copy.
+    std::string copy;
     sqlite3* opened = nullptr;
-    const int status = sqlite3_open_v2(FileUri(path).c_str(), &opened,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int status = SQLITE_CANTOPEN;
+    if (places::ThroughWatch(path)) {
+        // sqlite3's own reads could wait on a share for ever: it reads a copy that the watch's child made.
+        std::optional<std::string> data = places::ReadWhole(path, kMaxLibraryBytes);
+        if (!data) {
+            return games;
+        }
+        copy = std::move(*data);
+        status = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (status == SQLITE_OK) {
+            auto* const bytes = reinterpret_cast<unsigned char*>(copy.data());
+            status =
+                sqlite3_deserialize(opened, "main", bytes, static_cast<sqlite3_int64>(copy.size()),
+                                    static_cast<sqlite3_int64>(copy.size()), SQLITE_DESERIALIZE_READONLY);
+        }
+    } else {
+        // sqlite3 would block opening a FIFO, and a huge file is no library of games.
+        const std::optional<struct stat> info = places::StatOf(path);
+        if (!info || !S_ISREG(info->st_mode) || static_cast<std::size_t>(info->st_size) > kMaxLibraryBytes) {
+            return games;
+        }
+        status = sqlite3_open_v2(FileUri(path).c_str(), &opened,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     const std::unique_ptr<sqlite3, CloseDatabase> db(opened);
     if (status != SQLITE_OK) {
         return games;

@@ -1,5 +1,6 @@
 #include "prefix_candidates.h"
 
+#include "../../places/watched.h"
 #include "../posix_handles.h"
 #include "../small_file.h"
 #include "platform/place_watch.h"
@@ -67,7 +68,11 @@ std::string Join(std::string_view folder, std::string_view name) {
 }
 
 bool StatOf(const std::string& path, struct stat& info) {
-    return !path.empty() && PlaceAnswers(path) && stat(path.c_str(), &info) == 0;
+    const std::optional<struct stat> found = path.empty() ? std::nullopt : places::StatOf(path);
+    if (found) {
+        info = *found;
+    }
+    return found.has_value();
 }
 
 bool IsFolder(const std::string& path) {
@@ -81,23 +86,9 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 
 // The names in a folder (without "." and ".."), sorted so that the order does not depend on the file system.
 std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (!PlaceAnswers(folder)) {
-        return names;
-    }
-    const UniqueDir dir(opendir(folder.c_str()));
-    if (!dir) {
-        return names;
-    }
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if (names.size() == kMaxFolderEntries) {
-            break;
-        }
-        names.emplace_back(name);
+    std::vector<std::string> names = places::NamesIn(folder).value_or(std::vector<std::string>());
+    if (names.size() > kMaxFolderEntries) {
+        names.resize(kMaxFolderEntries);
     }
     std::sort(names.begin(), names.end());
     return names;
