@@ -1,11 +1,8 @@
 #include "../places/watched.h"
-#include "launchers/launcher_records.h"
-#include "launchers/prefix_choice.h"
 #include "platform/errors.h"
-#include "platform/place_watch.h"
+#include "platform/prefix_registry.h"
 #include "platform/registry.h"
-#include "platform/wine_places.h"
-#include "posix_handles.h"
+#include "platform/search_environment.h"
 #include "registry_view.h"
 #include "wine_registry_file.h"
 
@@ -62,14 +59,17 @@ bool IsString(const wine::RegValue& value) {
 
 } // namespace
 
+// Wine's own rule for the prefix of a program that names none: $WINEPREFIX, else ~/.wine. The launchers'
+// prefixes are the search's to find.
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
+    const SearchEnvironment env = SearchEnvironment::OfProcess();
+    std::string prefix = env.winePrefix.empty() ? env.home + "/.wine" : env.winePrefix;
+    while (prefix.size() > 1 && prefix.back() == '/') {
+        prefix.pop_back();
+    }
     const RegistryValueName lookup{keyPath, valueName};
-    std::optional<wine::RegValue> value;
-    wine::ChoosePrefix(SearchEnvironment::OfProcess(), [&](const std::string& prefix) {
-        auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
-        value = values ? std::move(values->front()) : std::nullopt;
-        return value.has_value();
-    });
+    auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
+    const std::optional<wine::RegValue> value = values ? std::move(values->front()) : std::nullopt;
     if (!value) {
         return {};
     }
@@ -100,35 +100,6 @@ std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHi
         }
     }
     return reads;
-}
-
-PrefixesToSearch FindPrefixesToSearch(const SearchEnvironment& env) {
-    PrefixesToSearch list;
-    if (!env.winePrefix.empty()) {
-        list.prefixes.push_back({wine::WinePrefixOf(env), Launcher::Wine});
-        list.namedByWinePrefix = true;
-        return list;
-    }
-    wine::PrefixSearch search = wine::FindPrefixCandidates(env);
-    for (const wine::PrefixCandidate& candidate : wine::NewestFirst(search.candidates)) {
-        list.prefixes.push_back({candidate.path, candidate.launcher, candidate.otherSteamGame});
-    }
-    for (std::size_t i = 0; i < kLauncherCount; ++i) {
-        list.searched.push_back({static_cast<Launcher>(i), search.perLauncher[i]});
-    }
-    list.launcherFiles = std::make_shared<const LauncherFiles>(LauncherFiles{env, std::move(search.seen)});
-    return list;
-}
-
-std::vector<std::string> SteamLibraryFolders(const SearchEnvironment& env) {
-    return wine::SteamLibraries(env);
-}
-
-UserFolders UserFoldersOf(const SearchEnvironment& env) {
-    if (!env.home.starts_with('/')) {
-        return {};
-    }
-    return {env.home, wine::DataHome(env)};
 }
 
 } // namespace platform
