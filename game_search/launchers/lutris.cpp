@@ -1,8 +1,9 @@
-// Lutris: one YAML file per game in $XDG_DATA_HOME/lutris/games/ (older versions: $XDG_CONFIG_HOME/lutris/
-// games/; the Flatpak under ~/.var/app/net.lutris.Lutris/{data,config}/lutris/games/), whose game: section
-// names the prefix and the program (exe, "~" for the home). A game without a prefix runs in the first folder
-// above its program that is one. Lutris' library, pga.db (SQLite) beside the games' folder, holds each
-// game's name and folder (directory), under which a relative exe lies.
+// Lutris: one YAML file per game in $XDG_DATA_HOME/lutris/games/ (older versions:
+// $XDG_CONFIG_HOME/lutris/games/; the Flatpak under
+// ~/.var/app/net.lutris.Lutris/{data,config}/lutris/games/), whose game: section names the prefix and the
+// program (exe, "~" for the home). A game without a prefix runs in the first folder above its program that is
+// one. Lutris' library, pga.db (SQLite) beside the games' folder, holds each game's name and folder
+// (directory), under which a relative exe lies.
 #include "launcher_search.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
