@@ -1,8 +1,9 @@
 // Steam libraries on network shares that do not answer, under Wine: scripts/windows-late-places-test runs
 // this suite in a prefix whose share $KORBO_LATE_SHARE hangs (a FUSE mount), whose share $KORBO_AWAKE_SHARE
 // answers (a local folder), and whose $KORBO_LINK_ON_C is a folder on drive C that a Unix link makes, leading
-// into the awake share. Each row lists libraries, runs the run's search as the program starts it, and states
-// the folder it gave, the places named as late and their tooltip line.
+// into the awake share, where "nas" is a Unix link onto the hanging share. Each row lists libraries, runs the
+// run's search as the program starts it, and states the folder it gave, the places named as late and their
+// tooltip line.
 #include "game_search/pending_game.h"
 #include "main_window/rules/LatePlaces.h"
 #include "win32_test_support.h"
@@ -64,7 +65,8 @@ struct Row {
     // Lays out the places; gives the Steam libraries to list.
     std::function<std::vector<std::string>(const Places& p)> build;
     // The folder found, then each late place and its tooltip line; "~" is the row's folder on drive C,
-    // "@" the awake share's folder of the row, "!" the hanging share.
+    // "@" the awake share's folder of the row, "!" the hanging share, "%" the row's folder through the link
+    // on C and "$" that link.
     std::string expected;
 };
 
@@ -121,6 +123,16 @@ const Row kRows[] = {
          return std::vector<std::string>{p.linkOnC + "\\" + p.row + "\\SteamLibrary"};
      },
      "%\\SteamLibrary\\steamapps\\common\\Unreal Tournament\\System | late"},
+    // Wine stats where a link leads for every call on it, so a link straight onto the hanging share hangs the
+    // search's first look at the link; this one leads there through a folder that answers.
+    {"HangingShareThroughALinkOnC",
+     [](const Places& p) {
+         GameIn(p.DefaultGame());
+         return std::vector<std::string>{p.linkOnC + "\\nas\\SteamLibrary"};
+     },
+     "~\\C\\UnrealTournament\\System | late $\\nas\\SteamLibrary: Passed over: $\\nas\\SteamLibrary did not "
+     "answer "
+     "within 1 s."},
 };
 
 class WindowsLatePlaces : public ::testing::TestWithParam<Row> {};
@@ -156,7 +168,7 @@ TEST_P(WindowsLatePlaces, TheSearchAnswersWithoutWaitingForThem) {
     if (!answer->origin.late.empty()) {
         text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
     }
-    text = Replaced(text, p.linkOnC + "\\" + p.row, "%");
+    text = Replaced(Replaced(text, p.linkOnC + "\\" + p.row, "%"), p.linkOnC, "$");
     text = Replaced(text, p.awake.substr(2) + "\\" + p.row, "@");
     std::string lateWithSlashes = p.late.substr(2);
     std::replace(lateWithSlashes.begin(), lateWithSlashes.end(), '\\', '/');
