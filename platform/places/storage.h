@@ -24,10 +24,11 @@ public:
     Storage& operator=(const Storage&) = delete;
 
     // The key of the storage that `path` lies on when that storage may not answer (Linux: its deepest mount
-    // point; Windows: its drive, share or volume); "" when it answers as a local disk does. A link counts where
-    // it leads: on Linux any link, each storage met on the way first tried through `watch`, so that a key that
-    // did not answer may be given before the path's end is reached; on Windows a symbolic link, junction or
-    // mounted folder on the system drive. Windows names a key in capitals, however the path spells it
+    // point; Windows: its drive, share or volume); "" when it answers as a local disk does. A link counts
+    // where it leads: on Linux any link, each storage met on the way first tried through `watch`, so that a
+    // key that did not answer may be given before the path's end is reached; on Windows a symbolic link,
+    // junction or mounted folder on the system drive. Windows names a key in capitals, however the path
+    // spells it
     // ("\\NAS\GAMES", "D:", "\\?\VOLUME{...}\"), and a link whose target it cannot read by its own path, as
     // storage of its own.
     std::string RootOf(const std::string& path, PlaceWatch::State& watch);
@@ -41,7 +42,9 @@ public:
     // What the system's side keeps: the mount table and the child that makes calls on shares (Linux), what
     // the walk over the system drive learnt (Windows).
     struct Parts;
-    Parts& Own() { return *parts_; }
+    Parts& Own() {
+        return *parts_;
+    }
 
 private:
     std::unique_ptr<Parts> parts_;

@@ -100,7 +100,7 @@ std::string Storage::RootOf(const std::string& path) {
         return start.root == systemDrive ? Narrow(parts_->Walk(start.rest)) : Narrow(start.root);
     case PathStart::Kind::Volume:
         return !systemVolume.empty() && start.root == systemVolume ? Narrow(parts_->Walk(start.rest))
-                                                                     : Narrow(start.root);
+                                                                   : Narrow(start.root);
     case PathStart::Kind::Share:
     case PathStart::Kind::Device:
         return Narrow(start.root);
