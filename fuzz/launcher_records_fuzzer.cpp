@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::SearchEnvironment env;
     env.home = HomeFolder().string();
-    game_search::detail::PrefixesToSearch prefixes = game_search::detail::FindPrefixesToSearch(env);
+    game_search::detail::PrefixesToSearch prefixes = game_search::detail::FindPrefixesToSearch(env, nullptr);
     const auto launchers = game_search::Launchers();
     for (const game_search::launchers::LauncherRecord& record :
          game_search::detail::LauncherRecordsOf(prefixes)) {

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SearchEnvironment env;
     env.home = theHomes->Home();
     std::vector<std::unique_ptr<game_search::launchers::LauncherSearch>> searches;
-    const std::vector<PrefixCandidate> candidates = game_search::detail::FindPrefixCandidates(env, searches);
+    const std::vector<PrefixCandidate> candidates =
+        game_search::detail::FindPrefixCandidates(env, searches, nullptr);
 
     Require(candidates.size() <= game_search::launchers::kMaxCandidates, "the search stops at its limit");
     std::set<std::pair<dev_t, ino_t>> seen;

@@ -36,11 +36,19 @@ struct PendingGame::Shared {
 };
 
 PendingGame::PendingGame()
-    : PendingGame([env = platform::SearchEnvironment::OfProcess()] { return FindGame(env); }) {}
+    : PendingGame(std::function<GameFolder(platform::PlaceWatch&)>(
+          [env = platform::SearchEnvironment::OfProcess()](platform::PlaceWatch& watch) {
+              return FindGame(env, &watch);
+          })) {}
 
-PendingGame::PendingGame(std::function<GameFolder()> find) : shared_(std::make_shared<Shared>()) {
+PendingGame::PendingGame(std::function<GameFolder()> find)
+    : PendingGame(std::function<GameFolder(platform::PlaceWatch&)>(
+          [find = std::move(find)](platform::PlaceWatch&) { return find(); })) {}
+
+PendingGame::PendingGame(std::function<GameFolder(platform::PlaceWatch&)> find)
+    : shared_(std::make_shared<Shared>()) {
     search_ = std::thread([shared = shared_, find = std::move(find)] {
-        const platform::PlaceWatch watch(shared->started + kSearchWait - kAfterPlaces);
+        platform::PlaceWatch watch(shared->started + kSearchWait - kAfterPlaces);
         {
             const std::lock_guard hold(shared->lock);
             shared->trail = watch.Trail();
@@ -48,7 +56,7 @@ PendingGame::PendingGame(std::function<GameFolder()> find) : shared_(std::make_s
         std::optional<GameFolder> answer;
         std::exception_ptr error;
         try {
-            answer = find();
+            answer = find(watch);
             answer->origin.late = watch.Late();
         } catch (...) {
             error = std::current_exception();

@@ -15,15 +15,16 @@ namespace detail {
 
 std::vector<launchers::PrefixCandidate>
 FindPrefixCandidates(const platform::SearchEnvironment& env,
-                     std::vector<std::unique_ptr<launchers::LauncherSearch>>& searches) {
+                     std::vector<std::unique_ptr<launchers::LauncherSearch>>& searches,
+                     platform::PlaceWatch* watch) {
     std::vector<launchers::PrefixCandidate> candidates;
     // Without a home every launcher's folder would be relative to wherever the program was started.
     if (!env.home.starts_with('/')) {
         return candidates;
     }
-    launchers::PrefixCollector found(candidates);
+    launchers::PrefixCollector found(candidates, watch);
     for (const Launcher* launcher : Launchers()) {
-        searches.push_back(launcher->start(env));
+        searches.push_back(launcher->start(env, watch));
         searches.back()->FindPrefixes(found);
     }
     return candidates;
@@ -43,14 +44,15 @@ std::vector<launchers::PrefixCandidate> NewestFirst(std::vector<launchers::Prefi
     return candidates;
 }
 
-PrefixesToSearch FindPrefixesToSearch(const platform::SearchEnvironment& env) {
+PrefixesToSearch FindPrefixesToSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
     PrefixesToSearch list;
     if (!env.winePrefix.empty()) {
         list.prefixes.push_back({WinePrefixOf(env), nullptr, false});
         list.namedByWinePrefix = true;
         return list;
     }
-    const std::vector<launchers::PrefixCandidate> candidates = FindPrefixCandidates(env, list.launchers);
+    const std::vector<launchers::PrefixCandidate> candidates =
+        FindPrefixCandidates(env, list.launchers, watch);
     for (const launchers::PrefixCandidate& candidate : NewestFirst(candidates)) {
         list.prefixes.push_back({candidate.path, candidate.launcher, candidate.otherSteamGame});
     }
@@ -89,7 +91,9 @@ std::string ChoosePrefix(const platform::SearchEnvironment& env,
         return prefix;
     }
     std::vector<std::unique_ptr<launchers::LauncherSearch>> searches;
-    for (const launchers::PrefixCandidate& candidate : NewestFirst(FindPrefixCandidates(env, searches))) {
+    // A lone read outside the search: no watch, as for the window's own commands.
+    for (const launchers::PrefixCandidate& candidate :
+         NewestFirst(FindPrefixCandidates(env, searches, nullptr))) {
         if (holdsValue(candidate.path)) {
             return candidate.path;
         }

@@ -28,10 +28,11 @@ struct PrefixesToSearch {
 };
 
 // Every folder holding a regular system.reg that the launchers name (env.winePrefix is not looked at), in the
-// order found; `searches` gets each launcher's part of the search.
+// order found, through the search's `watch`; `searches` gets each launcher's part of the search.
 std::vector<launchers::PrefixCandidate>
 FindPrefixCandidates(const platform::SearchEnvironment& env,
-                     std::vector<std::unique_ptr<launchers::LauncherSearch>>& searches);
+                     std::vector<std::unique_ptr<launchers::LauncherSearch>>& searches,
+                     platform::PlaceWatch* watch);
 
 // The candidates in the order their registries are tried: the system.reg written last first, ties in the
 // order found; other Steam games' prefixes after all the others, in the same order among themselves.
@@ -39,7 +40,7 @@ std::vector<launchers::PrefixCandidate> NewestFirst(std::vector<launchers::Prefi
 
 // $WINEPREFIX alone when it is set, otherwise every prefix that the launchers name, the one written last
 // first; other Steam games' prefixes after the rest.
-PrefixesToSearch FindPrefixesToSearch(const platform::SearchEnvironment& env);
+PrefixesToSearch FindPrefixesToSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch);
 
 // The launchers' records of games, each launcher's in the order it gives (none when $WINEPREFIX named the
 // prefix).

@@ -37,6 +37,7 @@ constexpr std::size_t kGogEntry = 1;
 
 struct Search {
     const platform::SearchEnvironment& env;
+    platform::PlaceWatch* watch; // every file of the search is looked at through it
     PrefixesToSearch prefixes;
     // The prefixes the sources walk now: first the player's own, then other Steam games'.
     std::size_t firstPrefix = 0;
@@ -54,13 +55,13 @@ const std::vector<RegistryRead>& ComputerValues(Search& search, std::size_t inde
     std::optional<std::vector<RegistryRead>>& values = search.computerValues[index];
     if (!values) {
         values = platform::ReadPrefixValues(search.prefixes.prefixes[index].path, RegistryHive::LocalMachine,
-                                            kComputerValues);
+                                            kComputerValues, search.watch);
     }
     return *values;
 }
 
 void TakeInPrefix(Search& search, SystemFolderSource source, std::string system, const SearchPrefix& prefix) {
-    Take(search.answer, source, std::move(system), {prefix.path});
+    Take(search.answer, source, std::move(system), {prefix.path}, search.watch);
     search.answer.origin.prefix = prefix.path;
     search.answer.origin.launcher = prefix.launcher;
     search.answer.origin.prefixFromWinePrefix = search.prefixes.namedByWinePrefix;
@@ -89,7 +90,7 @@ bool FromComputerKeys(Search& search) {
             continue;
         }
         std::string system = SystemPathOf(key.text);
-        if (platform::FolderExists({prefix.path}, system)) {
+        if (platform::FolderExists({prefix.path}, system, search.watch)) {
             TakeInPrefix(search, SystemFolderSource::RegistryThisComputer, std::move(system), prefix);
             return true;
         }
@@ -113,11 +114,11 @@ bool TakeKeyedFolder(Search& search, SystemFolderSource key, const RegistryRead&
         return false;
     }
     std::string system = platform::JoinPath(value.text, "System");
-    if (HoldsGame({prefix.path}, system)) {
+    if (HoldsGame({prefix.path}, system, search.watch)) {
         TakeInPrefix(search, key, std::move(system), prefix);
         return true;
     }
-    if (!platform::FolderExists({prefix.path}, system)) {
+    if (!platform::FolderExists({prefix.path}, system, search.watch)) {
         PassOver(search, key, prefix, std::move(system));
     }
     return false;
@@ -128,7 +129,8 @@ bool FromPrefixRegistries(Search& search) {
     for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
         const SearchPrefix& prefix = search.prefixes.prefixes[i];
         const RegistryRead user =
-            platform::ReadPrefixValues(prefix.path, RegistryHive::CurrentUser, kUserValues).front();
+            platform::ReadPrefixValues(prefix.path, RegistryHive::CurrentUser, kUserValues, search.watch)
+                .front();
         if (TakeKeyedFolder(search, SystemFolderSource::RegistryThisUser, user, prefix) ||
             TakeKeyedFolder(search, SystemFolderSource::Gog, ComputerValues(search, i)[kGogEntry], prefix)) {
             return true;
@@ -141,7 +143,8 @@ bool FromSteamLibraries(Search& search) {
     if (search.prefixes.namedByWinePrefix) {
         return false;
     }
-    return FindInSteamLibraries(launchers::SteamLibraries(search.env), search.answer);
+    return FindInSteamLibraries(launchers::SteamLibraries(search.env, search.watch), search.answer,
+                                search.watch);
 }
 
 // Heroic's GOG downloader, Lutris' newer GOG installs and games added by hand leave no key in any prefix;
@@ -150,8 +153,10 @@ bool FromLauncherRecords(Search& search) {
     for (launchers::LauncherRecord& record : LauncherRecordsOf(search.prefixes)) {
         ++search.answer.origin.launcherRecords;
         // Asked first, so that a record's folder that does not answer is named as itself.
-        if (platform::PlaceAnswers(record.systemFolder) && HoldsGame({}, record.systemFolder)) {
-            Take(search.answer, SystemFolderSource::LauncherRecord, std::move(record.systemFolder), {});
+        if (platform::PlaceAnswers(search.watch, record.systemFolder) &&
+            HoldsGame({}, record.systemFolder, search.watch)) {
+            Take(search.answer, SystemFolderSource::LauncherRecord, std::move(record.systemFolder), {},
+                 search.watch);
             search.answer.origin.launcher = record.launcher;
             search.answer.origin.recordForm = record.form;
             search.answer.origin.recordName = std::move(record.name);
@@ -169,7 +174,7 @@ bool FromDefaultFolders(Search& search) {
         for (const auto& [drive, folder] : {std::pair{"C:", kCommunityFolder}, std::pair{"C:", kGogFolder},
                                             std::pair{"C:\\Program Files (x86)", kGalaxyFolder}}) {
             std::string system = platform::JoinPath(platform::JoinPath(drive, folder), "System");
-            if (HoldsGame({prefix.path}, system)) {
+            if (HoldsGame({prefix.path}, system, search.watch)) {
                 TakeInPrefix(search, SystemFolderSource::DefaultFolder, std::move(system), prefix);
                 return true;
             }
@@ -216,10 +221,10 @@ std::string InstallFolderOf(const std::string& program) {
 
 bool TakeNativeFolder(Search& search, std::string system) {
     search.answer.origin.nativeFolders.push_back(system);
-    if (!platform::FileExists({}, platform::JoinPath(system, kGameIni))) {
+    if (!platform::FileExists({}, platform::JoinPath(system, kGameIni), search.watch)) {
         return false;
     }
-    Take(search.answer, SystemFolderSource::LinuxGame, std::move(system), {});
+    Take(search.answer, SystemFolderSource::LinuxGame, std::move(system), {}, search.watch);
     return true;
 }
 
@@ -235,7 +240,7 @@ bool FromLinuxGame(Search& search) {
     }
     std::vector<std::string> installs;
     const std::optional<std::string> entry = platform::ReadSmallFile(
-        dataHome + "/applications/OldUnreal-UnrealTournament.desktop", kMaxDesktopEntryBytes);
+        dataHome + "/applications/OldUnreal-UnrealTournament.desktop", kMaxDesktopEntryBytes, search.watch);
     if (entry) {
         if (std::string install = InstallFolderOf(DesktopEntryProgram(*entry)); !install.empty()) {
             installs.push_back(std::move(install));
@@ -276,11 +281,11 @@ void NoteOtherInstalls(Search& search) {
         const RegistryRead& gog = (*search.computerValues[i])[kGogEntry];
         if (key.kind == RegistryRead::Kind::String) {
             NoteOtherInstall(search.answer, SystemFolderSource::RegistryThisComputer, SystemPathOf(key.text),
-                             {prefix}, prefix);
+                             {prefix}, search.watch, prefix);
         }
         if (gog.kind == RegistryRead::Kind::String) {
             NoteOtherInstall(search.answer, SystemFolderSource::Gog, platform::JoinPath(gog.text, "System"),
-                             {prefix}, prefix);
+                             {prefix}, search.watch, prefix);
         }
     }
 }
@@ -289,16 +294,16 @@ void NoteOtherInstalls(Search& search) {
 
 } // namespace detail
 
-GameFolder FindGame(const platform::SearchEnvironment& env) {
+GameFolder FindGame(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
     using namespace detail;
     // Known after a few looks, before any prefix is looked for, so that nothing can hold it up.
     std::vector<std::string> programFolder;
-    if (std::string own = ProgramInstall(programFolder); !own.empty()) {
+    if (std::string own = ProgramInstall(programFolder, watch); !own.empty()) {
         GameFolder answer;
-        Take(answer, SystemFolderSource::ProgramFolder, std::move(own), {});
+        Take(answer, SystemFolderSource::ProgramFolder, std::move(own), {}, watch);
         return answer;
     }
-    Search search{env, FindPrefixesToSearch(env), 0, 0, {}, {}, {}};
+    Search search{env, watch, FindPrefixesToSearch(env, watch), 0, 0, {}, {}, {}};
     search.computerValues.resize(search.prefixes.prefixes.size());
     SystemFolderOrigin& origin = search.answer.origin;
     if (search.prefixes.namedByWinePrefix) {

@@ -19,11 +19,11 @@ using platform::JoinPath;
 
 // The game's System folder in a Steam library, when the library holds the game's app manifest naming a
 // folder under steamapps/common; "" otherwise.
-std::string SteamGameSystemFolder(const std::string& library) {
+std::string SteamGameSystemFolder(const std::string& library, platform::PlaceWatch* watch) {
     const std::string steamapps = JoinPath(library, "steamapps");
     const std::optional<std::string> manifest = platform::ReadSmallFile(
         JoinPath(steamapps, "appmanifest_" + std::string(platform::steam::kGameAppId) + ".acf"),
-        kMaxManifestBytes);
+        kMaxManifestBytes, watch);
     const std::string folder = manifest ? platform::steam::AppInstallDir(*manifest) : std::string();
     if (folder.empty()) {
         return {};
@@ -33,45 +33,48 @@ std::string SteamGameSystemFolder(const std::string& library) {
 
 } // namespace
 
-bool HoldsGame(const platform::FileSpace& files, const std::string& systemFolder) {
-    if (systemFolder.empty() || !platform::FileExists(files, JoinPath(systemFolder, "Core.u"))) {
+bool HoldsGame(const platform::FileSpace& files, const std::string& systemFolder,
+               platform::PlaceWatch* watch) {
+    if (systemFolder.empty() || !platform::FileExists(files, JoinPath(systemFolder, "Core.u"), watch)) {
         return false;
     }
-    return platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.exe")) ||
-           platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.ini"));
+    return platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.exe"), watch) ||
+           platform::FileExists(files, JoinPath(systemFolder, "UnrealTournament.ini"), watch);
 }
 
-void Take(GameFolder& answer, SystemFolderSource source, std::string systemPath, platform::FileSpace files) {
+void Take(GameFolder& answer, SystemFolderSource source, std::string systemPath, platform::FileSpace files,
+          platform::PlaceWatch* watch) {
     answer.origin.source = source;
-    answer.origin.hostFolder = platform::HostPathOf(files, systemPath);
+    answer.origin.hostFolder = platform::HostPathOf(files, systemPath, watch);
     answer.systemPath = std::move(systemPath);
     answer.files = std::move(files);
 }
 
-std::string ProgramInstall(std::vector<std::string>& looked) {
+std::string ProgramInstall(std::vector<std::string>& looked, platform::PlaceWatch* watch) {
     const std::string folder = platform::ProgramFolder();
     if (folder.empty()) {
         return {};
     }
     looked.push_back(folder);
     for (std::string system : {folder, JoinPath(folder, "System")}) {
-        if (HoldsGame({}, system)) {
+        if (HoldsGame({}, system, watch)) {
             return system;
         }
     }
     return {};
 }
 
-bool FindInSteamLibraries(const std::vector<std::string>& libraries, GameFolder& answer) {
+bool FindInSteamLibraries(const std::vector<std::string>& libraries, GameFolder& answer,
+                          platform::PlaceWatch* watch) {
     for (const std::string& library : libraries) {
         ++answer.origin.steamLibraries;
         // Asked first, so that a library that does not answer is named as itself.
-        if (!platform::PlaceAnswers(library)) {
+        if (!platform::PlaceAnswers(watch, library)) {
             continue;
         }
-        std::string system = SteamGameSystemFolder(library);
-        if (HoldsGame({}, system)) {
-            Take(answer, SystemFolderSource::SteamLibrary, std::move(system), {});
+        std::string system = SteamGameSystemFolder(library, watch);
+        if (HoldsGame({}, system, watch)) {
+            Take(answer, SystemFolderSource::SteamLibrary, std::move(system), {}, watch);
             answer.origin.library = library;
             return true;
         }
@@ -80,9 +83,10 @@ bool FindInSteamLibraries(const std::vector<std::string>& libraries, GameFolder&
 }
 
 void NoteOtherInstall(GameFolder& answer, SystemFolderSource source, const std::string& systemPath,
-                      const platform::FileSpace& files, const std::string& prefix) {
+                      const platform::FileSpace& files, platform::PlaceWatch* watch,
+                      const std::string& prefix) {
     if (systemPath.empty() || (systemPath == answer.systemPath && files == answer.files) ||
-        !HoldsGame(files, systemPath)) {
+        !HoldsGame(files, systemPath, watch)) {
         return;
     }
     const auto same = [&](const OtherInstall& other) {

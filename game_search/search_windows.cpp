@@ -27,6 +27,7 @@ constexpr std::size_t kMaxLibraries = 64;
 
 struct Search {
     const platform::SearchEnvironment& env;
+    platform::PlaceWatch* watch; // every file of the search is looked at through it
     GameFolder answer;
     std::string keyedMissing; // the System folder the computer's key names, when it is missing
 };
@@ -45,11 +46,11 @@ RegistryRead GogKey() {
 
 // A copied game started from its own folders: the program in System, or beside it in the game's folder.
 bool FromProgramFolder(Search& search) {
-    std::string system = ProgramInstall(search.answer.origin.programFolders);
+    std::string system = ProgramInstall(search.answer.origin.programFolders, search.watch);
     if (system.empty()) {
         return false;
     }
-    Take(search.answer, SystemFolderSource::ProgramFolder, std::move(system), {});
+    Take(search.answer, SystemFolderSource::ProgramFolder, std::move(system), {}, search.watch);
     return true;
 }
 
@@ -60,8 +61,8 @@ bool FromComputerKey(Search& search) {
     if (system.empty()) {
         return false;
     }
-    if (platform::FolderExists({}, system)) {
-        Take(search.answer, SystemFolderSource::RegistryThisComputer, std::move(system), {});
+    if (platform::FolderExists({}, system, search.watch)) {
+        Take(search.answer, SystemFolderSource::RegistryThisComputer, std::move(system), {}, search.watch);
         return true;
     }
     search.answer.origin.passedOver.push_back({SystemFolderSource::RegistryThisComputer, {}, system, false});
@@ -79,11 +80,11 @@ bool TakeKeyedFolder(Search& search, SystemFolderSource key, const RegistryRead&
         return false;
     }
     std::string system = JoinPath(value.text, "System");
-    if (HoldsGame({}, system)) {
-        Take(search.answer, key, std::move(system), {});
+    if (HoldsGame({}, system, search.watch)) {
+        Take(search.answer, key, std::move(system), {}, search.watch);
         return true;
     }
-    if (!platform::FolderExists({}, system)) {
+    if (!platform::FolderExists({}, system, search.watch)) {
         search.answer.origin.passedOver.push_back({key, {}, std::move(system), false});
     }
     return false;
@@ -124,7 +125,7 @@ bool FromSteamLibraries(Search& search) {
     // Steam's own folder is a library, whether or not its list says so.
     std::vector<std::string> libraries{steam};
     const std::optional<std::string> list = platform::ReadSmallFile(
-        JoinPath(JoinPath(steam, "steamapps"), "libraryfolders.vdf"), kMaxLibraryListBytes);
+        JoinPath(JoinPath(steam, "steamapps"), "libraryfolders.vdf"), kMaxLibraryListBytes, search.watch);
     if (list) {
         for (const std::string& library : platform::steam::LibraryFolderPaths(*list)) {
             if (libraries.size() == kMaxLibraries) {
@@ -138,7 +139,7 @@ bool FromSteamLibraries(Search& search) {
             }
         }
     }
-    return FindInSteamLibraries(libraries, search.answer);
+    return FindInSteamLibraries(libraries, search.answer, search.watch);
 }
 
 // A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
@@ -155,8 +156,8 @@ bool FromDefaultFolders(Search& search) {
         std::string game = JoinPath(base, folder);
         search.answer.origin.defaultFolders.push_back(game);
         std::string system = JoinPath(game, "System");
-        if (HoldsGame({}, system)) {
-            Take(search.answer, SystemFolderSource::DefaultFolder, std::move(system), {});
+        if (HoldsGame({}, system, search.watch)) {
+            Take(search.answer, SystemFolderSource::DefaultFolder, std::move(system), {}, search.watch);
             return true;
         }
     }
@@ -171,21 +172,22 @@ std::string StringOr(const RegistryRead& value, const char* below) {
 }
 
 // Each registry key is one cheap read: the installs they name are worth telling about.
-void NoteOtherInstalls(GameFolder& answer) {
+void NoteOtherInstalls(GameFolder& answer, platform::PlaceWatch* watch) {
     const RegistryRead computer = platform::ReadRegistryValue(
         RegistryHive::LocalMachine, RegistryViews::Both32First, kInstallKey, kFolderValue);
-    NoteOtherInstall(answer, SystemFolderSource::RegistryThisComputer, StringOr(computer, "System"), {});
-    NoteOtherInstall(answer, SystemFolderSource::RegistryThisUser, StringOr(UserKey(), "System"), {});
-    NoteOtherInstall(answer, SystemFolderSource::Gog, StringOr(GogKey(), "System"), {});
+    NoteOtherInstall(answer, SystemFolderSource::RegistryThisComputer, StringOr(computer, "System"), {},
+                     watch);
+    NoteOtherInstall(answer, SystemFolderSource::RegistryThisUser, StringOr(UserKey(), "System"), {}, watch);
+    NoteOtherInstall(answer, SystemFolderSource::Gog, StringOr(GogKey(), "System"), {}, watch);
 }
 
 } // namespace
 
 } // namespace detail
 
-GameFolder FindGame(const platform::SearchEnvironment& env) {
+GameFolder FindGame(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
     using namespace detail;
-    Search search{env, {}, {}};
+    Search search{env, watch, {}, {}};
     bool found = false;
     for (const Source source : kSources) {
         if (source(search)) {
@@ -194,9 +196,10 @@ GameFolder FindGame(const platform::SearchEnvironment& env) {
         }
     }
     if (found) {
-        NoteOtherInstalls(search.answer);
+        NoteOtherInstalls(search.answer, search.watch);
     } else if (!search.keyedMissing.empty()) {
-        Take(search.answer, SystemFolderSource::RegistryThisComputer, std::move(search.keyedMissing), {});
+        Take(search.answer, SystemFolderSource::RegistryThisComputer, std::move(search.keyedMissing), {},
+             search.watch);
     }
     return std::move(search.answer);
 }

@@ -11,7 +11,8 @@ namespace {
 
 class BottlesSearch : public LauncherSearch {
 public:
-    explicit BottlesSearch(const platform::SearchEnvironment& env) : env_(env) {}
+    BottlesSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch), env_(env) {}
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
 
@@ -20,8 +21,8 @@ private:
     std::vector<std::string> bottles_; // each bottle holding a system.reg
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<BottlesSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<BottlesSearch>(env, watch);
 }
 
 } // namespace
@@ -32,10 +33,10 @@ void BottlesSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& bottles :
          {DataHome(env_) + "/bottles", env_.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
         found.OfferEach(bottles + "/bottles", kBottles, &bottles_);
-        const std::optional<std::string> data = ReadConfigFile(bottles + "/data.yml");
+        const std::optional<std::string> data = ReadConfigFile(Watch(), bottles + "/data.yml");
         const std::string custom =
             ExpandHome(data ? YamlScalar(YamlMap(*data), "custom_bottles_path") : std::string(), env_.home);
-        if (!custom.empty() && IsFolder(custom)) {
+        if (!custom.empty() && IsFolder(Watch(), custom)) {
             found.OfferEach(custom, kBottles, &bottles_);
         }
     }
@@ -43,7 +44,7 @@ void BottlesSearch::FindPrefixes(PrefixCollector& found) {
 
 void BottlesSearch::AddRecords(std::vector<LauncherRecord>& records) {
     for (const std::string& bottle : bottles_) {
-        const std::optional<std::string> text = ReadConfigFile(bottle + "/bottle.yml");
+        const std::optional<std::string> text = ReadConfigFile(Watch(), bottle + "/bottle.yml");
         if (!text) {
             continue;
         }

@@ -13,8 +13,9 @@ namespace {
 
 class HeroicSearch : public LauncherSearch {
 public:
-    explicit HeroicSearch(const platform::SearchEnvironment& env)
-        : home_(env.home), heroics_{ConfigHome(env) + "/heroic",
+    HeroicSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch),
+          home_(env.home), heroics_{ConfigHome(env) + "/heroic",
                                     env.home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic"} {}
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
@@ -25,8 +26,8 @@ private:
     std::vector<std::pair<std::string, std::string>> gamePrefixes_; // app name, the game's prefix
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<HeroicSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<HeroicSearch>(env, watch);
 }
 
 std::string StringAt(const nlohmann::json& object, const char* key) {
@@ -54,14 +55,14 @@ extern const Launcher kHeroic{"Heroic", Start, RecordsAsked{1}};
 void HeroicSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& heroic : heroics_) {
         const std::string games = heroic + "/GamesConfig";
-        for (const std::string& name : FolderEntries(games)) {
+        for (const std::string& name : FolderEntries(Watch(), games)) {
             if (found.Full()) {
                 return;
             }
             if (!HasSuffix(name, ".json")) {
                 continue;
             }
-            const std::optional<std::string> text = ReadConfigFile(Join(games, name));
+            const std::optional<std::string> text = ReadConfigFile(Watch(), Join(games, name));
             if (!text) {
                 continue;
             }
@@ -90,7 +91,7 @@ void HeroicSearch::FindPrefixes(PrefixCollector& found) {
         }
     }
     const std::string prefixes = home_ + "/Games/Heroic/Prefixes";
-    for (const std::string& name : FolderEntries(prefixes)) {
+    for (const std::string& name : FolderEntries(Watch(), prefixes)) {
         if (found.Full()) {
             return;
         }
@@ -110,7 +111,7 @@ void HeroicSearch::AddRecords(std::vector<LauncherRecord>& records) {
     for (const bool added : {false, true}) {
         for (const std::string& heroic : heroics_) {
             const std::optional<std::string> text = ReadConfigFile(
-                heroic + (added ? "/sideload_apps/library.json" : "/gog_store/installed.json"));
+                Watch(), heroic + (added ? "/sideload_apps/library.json" : "/gog_store/installed.json"));
             if (!text) {
                 continue;
             }

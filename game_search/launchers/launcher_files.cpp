@@ -8,9 +8,9 @@
 namespace game_search::launchers {
 
 bool PrefixCollector::Offer(const std::string& folder, const Launcher& launcher, bool otherSteamGame) {
-    const std::optional<struct stat> info = platform::HostStat(folder);
+    const std::optional<struct stat> info = platform::HostStat(watch_, folder);
     const std::optional<struct stat> reg =
-        info && S_ISDIR(info->st_mode) ? platform::HostStat(folder + "/system.reg") : std::nullopt;
+        info && S_ISDIR(info->st_mode) ? platform::HostStat(watch_, folder + "/system.reg") : std::nullopt;
     if (!reg || !S_ISREG(reg->st_mode)) {
         return false;
     }
@@ -22,7 +22,7 @@ bool PrefixCollector::Offer(const std::string& folder, const Launcher& launcher,
 
 void PrefixCollector::OfferEach(const std::string& parent, const Launcher& launcher,
                                 std::vector<std::string>* taken) {
-    for (const std::string& name : FolderEntries(parent)) {
+    for (const std::string& name : FolderEntries(watch_, parent)) {
         if (Full()) {
             return;
         }
@@ -117,22 +117,22 @@ bool HasSuffix(std::string_view name, std::string_view suffix) {
     return name.size() > suffix.size() && name.ends_with(suffix);
 }
 
-bool IsFolder(const std::string& path) {
-    const std::optional<struct stat> info = platform::HostStat(path);
+bool IsFolder(platform::PlaceWatch* watch, const std::string& path) {
+    const std::optional<struct stat> info = platform::HostStat(watch, path);
     return info && S_ISDIR(info->st_mode);
 }
 
-bool IsRegularFile(const std::string& path) {
-    const std::optional<struct stat> info = platform::HostStat(path);
+bool IsRegularFile(platform::PlaceWatch* watch, const std::string& path) {
+    const std::optional<struct stat> info = platform::HostStat(watch, path);
     return info && S_ISREG(info->st_mode);
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    return platform::HostFolderEntries(folder, kMaxFolderEntries);
+std::vector<std::string> FolderEntries(platform::PlaceWatch* watch, const std::string& folder) {
+    return platform::HostFolderEntries(watch, folder, kMaxFolderEntries);
 }
 
-std::optional<std::string> ReadConfigFile(const std::string& path) {
-    return platform::ReadSmallFile(path, kMaxConfigBytes);
+std::optional<std::string> ReadConfigFile(platform::PlaceWatch* watch, const std::string& path) {
+    return platform::ReadSmallFile(path, kMaxConfigBytes, watch);
 }
 
 YAML::Node YamlMap(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game_search/launcher.h"
+#include "platform/place_watch.h"
 #include "platform/search_environment.h"
 
 #include <cstddef>
@@ -33,9 +34,11 @@ struct PrefixCandidate {
 };
 
 // Collects the prefixes the launchers offer, each folder once: the first launcher that names it keeps it.
+// Every folder is looked at through the search's watch.
 class PrefixCollector {
 public:
-    explicit PrefixCollector(std::vector<PrefixCandidate>& candidates) : candidates_(candidates) {}
+    PrefixCollector(std::vector<PrefixCandidate>& candidates, platform::PlaceWatch* watch)
+        : candidates_(candidates), watch_(watch) {}
 
     bool Full() const { return candidates_.size() >= kMaxCandidates; }
 
@@ -49,6 +52,7 @@ public:
 
 private:
     std::vector<PrefixCandidate>& candidates_;
+    platform::PlaceWatch* watch_;
     std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
@@ -62,10 +66,10 @@ struct LauncherRecord {
 };
 
 // One launcher's part of one search: it offers its prefixes, and later gives its records of games from what
-// it saw on the way.
+// it saw on the way, each file read through the search's watch.
 class LauncherSearch {
 public:
-    LauncherSearch() = default;
+    explicit LauncherSearch(platform::PlaceWatch* watch) : watch_(watch) {}
     virtual ~LauncherSearch() = default;
     LauncherSearch(const LauncherSearch&) = delete;
     LauncherSearch& operator=(const LauncherSearch&) = delete;
@@ -73,6 +77,12 @@ public:
     virtual void FindPrefixes(PrefixCollector& found) = 0;
     // Asked only after every prefix's registry, and only when those do not hold the game.
     virtual void AddRecords(std::vector<LauncherRecord>& records) { static_cast<void>(records); }
+
+protected:
+    platform::PlaceWatch* Watch() const { return watch_; }
+
+private:
+    platform::PlaceWatch* watch_;
 };
 
 // A record names a folder by a path a launcher wrote itself: the path as it stands when absolute, without
@@ -95,11 +105,12 @@ std::string ExpandHome(std::string value, const std::string& home);
 std::string Join(std::string_view folder, std::string_view name);
 bool HasSuffix(std::string_view name, std::string_view suffix);
 
-bool IsFolder(const std::string& path);
-bool IsRegularFile(const std::string& path);
+// The search's looks at this computer's files, through its watch.
+bool IsFolder(platform::PlaceWatch* watch, const std::string& path);
+bool IsRegularFile(platform::PlaceWatch* watch, const std::string& path);
 // The names in a folder (at most kMaxFolderEntries), sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
+std::vector<std::string> FolderEntries(platform::PlaceWatch* watch, const std::string& folder);
 // A launcher's file of at most kMaxConfigBytes.
-std::optional<std::string> ReadConfigFile(const std::string& path);
+std::optional<std::string> ReadConfigFile(platform::PlaceWatch* watch, const std::string& path);
 
 } // namespace game_search::launchers

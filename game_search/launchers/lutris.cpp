@@ -33,7 +33,8 @@ struct GameFile {
 
 class LutrisSearch : public LauncherSearch {
 public:
-    explicit LutrisSearch(const platform::SearchEnvironment& env) : env_(env) {}
+    LutrisSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch), env_(env) {}
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
 
@@ -42,13 +43,13 @@ private:
     std::vector<GameFile> games_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<LutrisSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<LutrisSearch>(env, watch);
 }
 
 // Lutris's own rule for a game without a prefix: from the program's folder upwards, the first folder holding
 // system.reg, or whose prefix/ or pfx/ holds one.
-std::string PrefixAboveProgram(const std::string& exe) {
+std::string PrefixAboveProgram(platform::PlaceWatch* watch, const std::string& exe) {
     std::string folder = exe;
     for (int level = 0; level < 64; ++level) {
         const std::size_t slash = folder.rfind('/');
@@ -59,7 +60,7 @@ std::string PrefixAboveProgram(const std::string& exe) {
         folder.resize(slash);
         for (const char* sub : {"", "/prefix", "/pfx"}) {
             std::string prefix = folder + sub;
-            if (IsRegularFile(Join(prefix, "system.reg"))) {
+            if (IsRegularFile(watch, Join(prefix, "system.reg"))) {
                 return prefix;
             }
         }
@@ -113,21 +114,21 @@ void LutrisSearch::FindPrefixes(PrefixCollector& found) {
          {std::pair{data + "/lutris/games", library}, std::pair{config + "/lutris/games", library},
           std::pair{flatpak + "/data/lutris/games", flatpakLibrary},
           std::pair{flatpak + "/config/lutris/games", flatpakLibrary}}) {
-        for (const std::string& name : FolderEntries(games)) {
+        for (const std::string& name : FolderEntries(Watch(), games)) {
             if (found.Full()) {
                 return;
             }
             if (!HasSuffix(name, ".yml") && !HasSuffix(name, ".yaml")) {
                 continue;
             }
-            const std::optional<std::string> text = ReadConfigFile(Join(games, name));
+            const std::optional<std::string> text = ReadConfigFile(Watch(), Join(games, name));
             const YAML::Node document = text ? YamlMap(*text) : YAML::Node(YAML::NodeType::Undefined);
             const YAML::Node game = YamlAt(document, "game");
             const std::string givenPrefix = ExpandHome(YamlScalar(game, "prefix"), env_.home);
             const std::string givenExe = YamlScalar(game, "exe");
             const std::string exe = ExpandHome(givenExe, env_.home);
             const std::string prefix =
-                givenPrefix.empty() && !exe.empty() ? PrefixAboveProgram(exe) : givenPrefix;
+                givenPrefix.empty() && !exe.empty() ? PrefixAboveProgram(Watch(), exe) : givenPrefix;
             found.Offer(prefix, kLutris);
             if (!givenExe.empty()) {
                 games_.push_back({name.substr(0, name.rfind('.')), YamlScalar(document, "name"), gamesLibrary,
@@ -143,7 +144,7 @@ void LutrisSearch::AddRecords(std::vector<LauncherRecord>& records) {
     for (const GameFile& file : games_) {
         if (file.library != opened) {
             opened = file.library;
-            library = LutrisLibrary(opened);
+            library = LutrisLibrary(opened, Watch());
         }
         std::string name = file.name.empty() ? file.configPath : file.name;
         std::string directory;
@@ -170,15 +171,15 @@ std::string LutrisProgramFolder(const std::string& exe, const std::string& direc
     return base.starts_with('/') ? FolderOf(base + "/" + exe) : std::string();
 }
 
-std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path) {
+std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path, platform::PlaceWatch* watch) {
     std::vector<LutrisLibraryGame> games;
     // Held while the database is open, when it is read from a copy.
     std::string copy;
     sqlite3* opened = nullptr;
     int status = SQLITE_CANTOPEN;
-    if (platform::OnStorageThatMayNotAnswer(path)) {
+    if (platform::OnStorageThatMayNotAnswer(watch, path)) {
         // sqlite3's own reads could wait on a share for ever: it reads a copy that the search's child made.
-        std::optional<std::string> data = platform::ReadSmallFile(path, kMaxLibraryBytes);
+        std::optional<std::string> data = platform::ReadSmallFile(path, kMaxLibraryBytes, watch);
         if (!data) {
             return games;
         }
@@ -192,7 +193,7 @@ std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path) {
         }
     } else {
         // sqlite3 would block opening a FIFO, and a huge file is no library of games.
-        const std::optional<struct stat> info = platform::HostStat(path);
+        const std::optional<struct stat> info = platform::HostStat(watch, path);
         if (!info || !S_ISREG(info->st_mode) || static_cast<std::size_t>(info->st_size) > kMaxLibraryBytes) {
             return games;
         }

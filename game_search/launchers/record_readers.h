@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/place_watch.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,8 @@ struct LutrisLibraryGame {
 };
 
 // The games of Lutris' pga.db, opened read-only and without any lock, so that a running Lutris is never
-// kept waiting; nothing for a file that is missing, not a regular file, too large or not a library.
-std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path);
+// kept waiting; nothing for a file that is missing, not a regular file, too large or not a library. Read
+// through the search's `watch`.
+std::vector<LutrisLibraryGame> LutrisLibrary(const std::string& path, platform::PlaceWatch* watch = nullptr);
 
 } // namespace game_search::launchers

@@ -19,15 +19,16 @@ namespace {
 
 class SteamSearch : public LauncherSearch {
 public:
-    explicit SteamSearch(const platform::SearchEnvironment& env) : env_(env) {}
+    SteamSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch), env_(env) {}
     void FindPrefixes(PrefixCollector& found) override;
 
 private:
     platform::SearchEnvironment env_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<SteamSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<SteamSearch>(env, watch);
 }
 
 // A game from Steam's store other than this one: its prefix holds the game only if the player installed it
@@ -52,12 +53,12 @@ bool IsOtherStoreGame(std::string_view appId) {
 extern const Launcher kSteam{"Steam", Start};
 
 void SteamSearch::FindPrefixes(PrefixCollector& found) {
-    for (const std::string& library : SteamLibraries(env_)) {
+    for (const std::string& library : SteamLibraries(env_, Watch())) {
         const std::string compatdata = library + "/steamapps/compatdata";
         found.Offer(Join(Join(compatdata, platform::steam::kGameAppId), "pfx"), kSteam);
         // Players also add the game as a non-Steam shortcut, which gets a generated id. Steam keeps a prefix
         // for every other game ever started: one holds the game only if the player installed it there.
-        for (const std::string& appId : FolderEntries(compatdata)) {
+        for (const std::string& appId : FolderEntries(Watch(), compatdata)) {
             if (found.Full()) {
                 return;
             }
@@ -66,7 +67,7 @@ void SteamSearch::FindPrefixes(PrefixCollector& found) {
     }
 }
 
-std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env) {
+std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
     std::vector<std::string> libraries;
     if (!env.home.starts_with('/')) {
         return libraries;
@@ -77,7 +78,7 @@ std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env) 
                                             env.home + "/snap/steam/common/.local/share/Steam"};
     std::set<std::pair<dev_t, ino_t>> seen;
     const auto addLibrary = [&](const std::string& library) {
-        const std::optional<struct stat> info = platform::HostStat(library);
+        const std::optional<struct stat> info = platform::HostStat(watch, library);
         if (info && S_ISDIR(info->st_mode) && seen.emplace(info->st_dev, info->st_ino).second) {
             libraries.push_back(library);
         }
@@ -85,7 +86,7 @@ std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env) 
     for (const std::string& root : roots) {
         // The root is a library itself, whether or not its list says so.
         addLibrary(root);
-        const std::optional<std::string> list = ReadConfigFile(root + "/steamapps/libraryfolders.vdf");
+        const std::optional<std::string> list = ReadConfigFile(watch, root + "/steamapps/libraryfolders.vdf");
         if (!list) {
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/place_watch.h"
 #include "platform/search_environment.h"
 
 #include <string>
@@ -10,6 +11,6 @@ namespace game_search::launchers {
 // Steam's libraries, each once, in the order searched: every root Steam keeps (native, Flatpak, Snap), then
 // the folders its libraryfolders.vdf lists. A folder that is missing (a drive not mounted) is left out.
 // Proton runs the game from a library as it is, so the search looks for the game there too.
-std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env);
+std::vector<std::string> SteamLibraries(const platform::SearchEnvironment& env, platform::PlaceWatch* watch);
 
 } // namespace game_search::launchers

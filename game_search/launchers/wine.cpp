@@ -7,15 +7,16 @@ namespace {
 
 class WineSearch : public LauncherSearch {
 public:
-    explicit WineSearch(const platform::SearchEnvironment& env) : home_(env.home) {}
+    WineSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch), home_(env.home) {}
     void FindPrefixes(PrefixCollector& found) override;
 
 private:
     std::string home_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<WineSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<WineSearch>(env, watch);
 }
 
 } // namespace

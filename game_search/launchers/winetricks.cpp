@@ -8,8 +8,9 @@ namespace {
 
 class WinetricksSearch : public LauncherSearch {
 public:
-    explicit WinetricksSearch(const platform::SearchEnvironment& env)
-        : prefixes_(env.winePrefixes.starts_with('/') ? WithoutTrailingSlashes(env.winePrefixes)
+    WinetricksSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : LauncherSearch(watch),
+          prefixes_(env.winePrefixes.starts_with('/') ? WithoutTrailingSlashes(env.winePrefixes)
                                                       : DataHome(env) + "/wineprefixes") {}
     void FindPrefixes(PrefixCollector& found) override;
 
@@ -17,8 +18,8 @@ private:
     std::string prefixes_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
-    return std::make_unique<WinetricksSearch>(env);
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<WinetricksSearch>(env, watch);
 }
 
 } // namespace

@@ -15,8 +15,6 @@ namespace {
 // reads a slow local disk, which is never cut short, and meets the storage after it in this way.
 constexpr auto kGrace = std::chrono::milliseconds(25);
 
-thread_local PlaceWatch::State* current = nullptr;
-
 } // namespace
 
 struct PlaceTrail::Shared {
@@ -38,12 +36,9 @@ void PlaceTrail::Set(const std::string& path) {
 
 PlaceWatch::PlaceWatch(SearchClock::time_point deadline) : state_(std::make_unique<State>()) {
     state_->deadline = deadline;
-    state_->outer = std::exchange(current, state_.get());
 }
 
-PlaceWatch::~PlaceWatch() {
-    current = state_->outer;
-}
+PlaceWatch::~PlaceWatch() = default;
 
 const std::vector<std::string>& PlaceWatch::Late() const {
     return state_->late;
@@ -54,10 +49,6 @@ const PlaceTrail& PlaceWatch::Trail() const {
 }
 
 namespace places {
-
-PlaceWatch::State* CurrentWatch() {
-    return current;
-}
 
 SearchClock::time_point WaitUntil(const PlaceWatch::State& watch) {
     return std::max(watch.deadline, SearchClock::now() + kGrace);
@@ -86,11 +77,11 @@ void MarkLate(PlaceWatch::State& watch, const std::string& key, const std::strin
 
 } // namespace places
 
-bool PlaceAnswers(const std::string& hostPath) {
-    PlaceWatch::State* const watch = current;
-    if (watch == nullptr) {
+bool PlaceAnswers(PlaceWatch* placeWatch, const std::string& hostPath) {
+    if (placeWatch == nullptr) {
         return true;
     }
+    PlaceWatch::State* const watch = &placeWatch->Own();
     watch->trail.Set(hostPath);
     const std::string key = watch->storage.RootOf(hostPath, *watch);
     return key.empty() || places::KeyAnswers(*watch, key, hostPath, hostPath);

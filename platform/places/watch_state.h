@@ -17,13 +17,9 @@ struct PlaceWatch::State {
     std::map<std::string, bool, std::less<>> answered; // by storage key
     std::vector<std::string> late;
     PlaceTrail trail;
-    State* outer = nullptr;
 };
 
 namespace places {
-
-// The watch of the calling thread, or null.
-PlaceWatch::State* CurrentWatch();
 
 // How long a call on storage that may not answer may wait from now: to the deadline, and a little past it.
 SearchClock::time_point WaitUntil(const PlaceWatch::State& watch);

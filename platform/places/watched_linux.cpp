@@ -21,11 +21,11 @@ struct Judged {
     bool answers = true;
 };
 
-Judged Judge(const std::string& path, std::string* resolved = nullptr) {
-    PlaceWatch::State* const watch = CurrentWatch();
-    if (watch == nullptr) {
+Judged Judge(PlaceWatch* placeWatch, const std::string& path, std::string* resolved = nullptr) {
+    if (placeWatch == nullptr) {
         return {};
     }
+    PlaceWatch::State* const watch = &placeWatch->Own();
     watch->trail.Set(path);
     std::string key = watch->storage.Own().Walk(path, *watch, resolved);
     if (key.empty()) {
@@ -55,8 +55,8 @@ std::optional<std::string> Ask(const Judged& judged, Call call, const std::strin
     return answer;
 }
 
-std::optional<struct stat> Stat(const std::string& path, Call call) {
-    const Judged judged = Judge(path);
+std::optional<struct stat> Stat(PlaceWatch* watch, const std::string& path, Call call) {
+    const Judged judged = Judge(watch, path);
     struct stat info {};
     if (!Remote(judged)) {
         const int result = call == Call::Stat ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
@@ -123,16 +123,16 @@ std::optional<std::string> ReadLocal(const std::string& path, std::size_t maxByt
 
 } // namespace
 
-std::optional<struct stat> StatOf(const std::string& path) {
-    return Stat(path, Call::Stat);
+std::optional<struct stat> StatOf(PlaceWatch* watch, const std::string& path) {
+    return Stat(watch, path, Call::Stat);
 }
 
-std::optional<struct stat> LinkStatOf(const std::string& path) {
-    return Stat(path, Call::LinkStat);
+std::optional<struct stat> LinkStatOf(PlaceWatch* watch, const std::string& path) {
+    return Stat(watch, path, Call::LinkStat);
 }
 
-std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
-    const Judged judged = Judge(folder);
+std::optional<std::vector<std::string>> NamesIn(PlaceWatch* watch, const std::string& folder) {
+    const Judged judged = Judge(watch, folder);
     if (Remote(judged)) {
         if (!judged.answers) {
             return std::nullopt;
@@ -154,8 +154,8 @@ std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
     return names;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, std::size_t maxBytes) {
-    const Judged judged = Judge(path);
+std::optional<std::string> ReadWhole(PlaceWatch* watch, const std::string& path, std::size_t maxBytes) {
+    const Judged judged = Judge(watch, path);
     std::optional<std::string> data;
     if (!Remote(judged)) {
         data = ReadLocal(path, maxBytes);
@@ -169,13 +169,13 @@ std::optional<std::string> ReadWhole(const std::string& path, std::size_t maxByt
     return data;
 }
 
-bool ThroughWatch(const std::string& path) {
-    return Remote(Judge(path));
+bool ThroughWatch(PlaceWatch* watch, const std::string& path) {
+    return Remote(Judge(watch, path));
 }
 
-std::string RealPathOf(const std::string& path) {
+std::string RealPathOf(PlaceWatch* watch, const std::string& path) {
     std::string resolved;
-    const Judged judged = Judge(path, &resolved);
+    const Judged judged = Judge(watch, path, &resolved);
     if (judged.watch == nullptr) {
         std::error_code ec;
         const std::filesystem::path real = std::filesystem::canonical(path, ec);
@@ -184,8 +184,8 @@ std::string RealPathOf(const std::string& path) {
     return judged.answers ? resolved : std::string();
 }
 
-HostFile::HostFile(const std::string& path) : path_(path) {
-    const Judged judged = Judge(path);
+HostFile::HostFile(PlaceWatch* watch, const std::string& path) : path_(path) {
+    const Judged judged = Judge(watch, path);
     if (!Remote(judged)) {
         // O_NONBLOCK: a FIFO in place of the file must not hang the open; only a regular file counts.
         local_.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

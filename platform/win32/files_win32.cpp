@@ -37,10 +37,10 @@ constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 } // namespace
 
 std::vector<std::string> FindFiles(const FileSpace& /*space*/, const std::string& folder,
-                                   const std::string& pattern) {
+                                   const std::string& pattern, PlaceWatch* watch) {
     std::vector<std::string> names;
     // An empty folder would search the root of the current drive.
-    if (folder.empty() || !PlaceAnswers(folder)) {
+    if (folder.empty() || !PlaceAnswers(watch, folder)) {
         return names;
     }
     WIN32_FIND_DATAA entry{};
@@ -61,7 +61,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-std::string HostPathOf(const FileSpace& /*space*/, const std::string& path) {
+std::string HostPathOf(const FileSpace& /*space*/, const std::string& path, PlaceWatch* /*watch*/) {
     return path;
 }
 
@@ -75,16 +75,16 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     return result - CSTR_EQUAL;
 }
 
-bool FileExists(const FileSpace& /*space*/, const std::string& path) {
-    if (!PlaceAnswers(path)) {
+bool FileExists(const FileSpace& /*space*/, const std::string& path, PlaceWatch* watch) {
+    if (!PlaceAnswers(watch, path)) {
         return false;
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool FolderExists(const FileSpace& /*space*/, const std::string& path) {
-    if (!PlaceAnswers(path)) {
+bool FolderExists(const FileSpace& /*space*/, const std::string& path, PlaceWatch* watch) {
+    if (!PlaceAnswers(watch, path)) {
         return false;
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -164,8 +164,8 @@ SearchEnvironment SearchEnvironment::OfProcess() {
             EnvironmentFolder("ProgramFiles")};
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
-    if (!PlaceAnswers(path)) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes, PlaceWatch* watch) {
+    if (!PlaceAnswers(watch, path)) {
         return std::nullopt;
     }
     // Shared for writing too: Steam may hold its own files open while it runs.

@@ -44,11 +44,11 @@ void AdviseHugePages(char* data, std::size_t size) {
 }
 
 // Every operation maps its path the same way: a drive letter through the space's prefix only.
-std::string HostPath(const FileSpace& space, std::string_view path) {
+std::string HostPath(const FileSpace& space, std::string_view path, PlaceWatch* watch = nullptr) {
     if (space.winePrefix.empty() && !path.starts_with('/')) {
         return {};
     }
-    return wine::ToHostPath(path, space.winePrefix);
+    return wine::ToHostPath(path, space.winePrefix, watch);
 }
 
 // Wine shows a file without any write bit as read-only, whoever runs the program.
@@ -157,18 +157,18 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + (folder.starts_with('/') ? "/" : "\\") + name;
 }
 
-std::string HostPathOf(const FileSpace& space, const std::string& path) {
-    return HostPath(space, path);
+std::string HostPathOf(const FileSpace& space, const std::string& path, PlaceWatch* watch) {
+    return HostPath(space, path, watch);
 }
 
 std::vector<std::string> FindFiles(const FileSpace& space, const std::string& folder,
-                                   const std::string& pattern) {
+                                   const std::string& pattern, PlaceWatch* watch) {
     std::vector<std::string> names;
-    const std::string host = HostPath(space, folder);
+    const std::string host = HostPath(space, folder, watch);
     if (host.empty()) {
         return names;
     }
-    for (std::string& name : places::NamesIn(host).value_or(std::vector<std::string>())) {
+    for (std::string& name : places::NamesIn(watch, host).value_or(std::vector<std::string>())) {
         if (wine::MatchesWildcard(name, pattern)) {
             names.push_back(std::move(name));
         }
@@ -199,15 +199,15 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool FileExists(const FileSpace& space, const std::string& path) {
-    const std::string host = HostPath(space, path);
-    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(host);
+bool FileExists(const FileSpace& space, const std::string& path, PlaceWatch* watch) {
+    const std::string host = HostPath(space, path, watch);
+    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(watch, host);
     return info && S_ISREG(info->st_mode);
 }
 
-bool FolderExists(const FileSpace& space, const std::string& path) {
-    const std::string host = HostPath(space, path);
-    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(host);
+bool FolderExists(const FileSpace& space, const std::string& path, PlaceWatch* watch) {
+    const std::string host = HostPath(space, path, watch);
+    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(watch, host);
     return info && S_ISDIR(info->st_mode);
 }
 
@@ -260,9 +260,9 @@ std::string ReadFileContents(const FileSpace& space, const std::string& path) {
     return data;
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes) {
-    const std::string host = HostPath(FileSpace{}, path);
-    return host.empty() ? std::nullopt : wine::ReadSmallHostFile(host, maxBytes);
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes, PlaceWatch* watch) {
+    const std::string host = HostPath(FileSpace{}, path, watch);
+    return host.empty() ? std::nullopt : wine::ReadSmallHostFile(watch, host, maxBytes);
 }
 
 void ReplaceFileContents(const FileSpace& space, const std::string& path, std::string_view data) {

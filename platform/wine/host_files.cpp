@@ -6,12 +6,13 @@
 
 namespace platform {
 
-std::optional<struct stat> HostStat(const std::string& path) {
-    return path.empty() ? std::nullopt : places::StatOf(path);
+std::optional<struct stat> HostStat(PlaceWatch* watch, const std::string& path) {
+    return path.empty() ? std::nullopt : places::StatOf(watch, path);
 }
 
-std::vector<std::string> HostFolderEntries(const std::string& folder, std::size_t maxEntries) {
-    std::vector<std::string> names = places::NamesIn(folder).value_or(std::vector<std::string>());
+std::vector<std::string> HostFolderEntries(PlaceWatch* watch, const std::string& folder,
+                                           std::size_t maxEntries) {
+    std::vector<std::string> names = places::NamesIn(watch, folder).value_or(std::vector<std::string>());
     if (names.size() > maxEntries) {
         names.resize(maxEntries);
     }
@@ -19,8 +20,8 @@ std::vector<std::string> HostFolderEntries(const std::string& folder, std::size_
     return names;
 }
 
-bool OnStorageThatMayNotAnswer(const std::string& path) {
-    return places::ThroughWatch(path);
+bool OnStorageThatMayNotAnswer(PlaceWatch* watch, const std::string& path) {
+    return places::ThroughWatch(watch, path);
 }
 
 } // namespace platform

@@ -24,9 +24,10 @@ namespace {
 // The values `lookups` in the registry file of `hive` in `prefix`, in one pass over the file; nothing when
 // the file cannot be read.
 std::optional<std::vector<std::optional<wine::RegValue>>>
-ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const RegistryValueName> lookups) {
+ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const RegistryValueName> lookups,
+               PlaceWatch* watch = nullptr) {
     const std::string path = prefix + (hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg");
-    places::HostFile file(path);
+    places::HostFile file(watch, path);
     if (!file.IsOpen()) {
         return std::nullopt;
     }
@@ -80,9 +81,9 @@ std::string ReadLocalMachineString(const std::string& keyPath, const std::string
 }
 
 std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHive hive,
-                                           std::span<const RegistryValueName> lookups) {
+                                           std::span<const RegistryValueName> lookups, PlaceWatch* watch) {
     std::vector<RegistryRead> reads(lookups.size());
-    const auto values = ReadPrefixFile(prefix, hive, lookups);
+    const auto values = ReadPrefixFile(prefix, hive, lookups, watch);
     if (!values) {
         return reads;
     }

@@ -4,8 +4,9 @@
 
 namespace platform::wine {
 
-std::optional<std::string> ReadSmallHostFile(const std::string& path, std::size_t maxBytes) {
-    return places::ReadWhole(path, maxBytes);
+std::optional<std::string> ReadSmallHostFile(PlaceWatch* watch, const std::string& path,
+                                             std::size_t maxBytes) {
+    return places::ReadWhole(watch, path, maxBytes);
 }
 
 } // namespace platform::wine

@@ -50,9 +50,9 @@ std::vector<std::string_view> NormalisedComponents(std::string_view rest) {
 
 // The host folder behind dosdevices/<letter>:, with its links resolved (c: is usually the relative link
 // ../drive_c, z: the link to /); "" when the prefix has no such drive or its target is gone.
-std::string DriveRoot(char letter, const std::string& prefix) {
+std::string DriveRoot(PlaceWatch* watch, char letter, const std::string& prefix) {
     const std::string entry = prefix + "/dosdevices/" + AsciiLower(letter) + ":";
-    return places::RealPathOf(entry);
+    return places::RealPathOf(watch, entry);
 }
 
 void AppendComponent(std::string& path, std::string_view name) {
@@ -62,14 +62,15 @@ void AppendComponent(std::string& path, std::string_view name) {
     path += name;
 }
 
-bool EntryExists(const std::string& path) {
-    return places::LinkStatOf(path).has_value();
+bool EntryExists(PlaceWatch* watch, const std::string& path) {
+    return places::LinkStatOf(watch, path).has_value();
 }
 
 // As Wine does on a case-sensitive file system: the first entry in readdir order whose name equals `name`
 // ignoring case.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
-    const std::optional<std::vector<std::string>> names = places::NamesIn(folder);
+std::optional<std::string> FindIgnoringCase(PlaceWatch* watch, const std::string& folder,
+                                            std::string_view name) {
+    const std::optional<std::vector<std::string>> names = places::NamesIn(watch, folder);
     if (!names) {
         return std::nullopt;
     }
@@ -83,7 +84,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
 
 } // namespace
 
-std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) {
+std::string ToHostPath(std::string_view windowsPath, const std::string& prefix, PlaceWatch* watch) {
     // A path ends at its first NUL, as for the Windows file functions. Past it, a component such as "..\0x"
     // would escape the ".." rule here and still reach the system calls as "..", above the drive's root.
     windowsPath = windowsPath.substr(0, windowsPath.find('\0'));
@@ -93,7 +94,7 @@ std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) 
     if (windowsPath.size() < 2 || !IsAsciiLetter(windowsPath[0]) || windowsPath[1] != ':') {
         return {};
     }
-    std::string host = DriveRoot(windowsPath[0], prefix);
+    std::string host = DriveRoot(watch, windowsPath[0], prefix);
     if (host.empty()) {
         return {};
     }
@@ -103,8 +104,8 @@ std::string ToHostPath(std::string_view windowsPath, const std::string& prefix) 
     for (const std::string_view component : NormalisedComponents(windowsPath.substr(2))) {
         std::string next = host;
         AppendComponent(next, component);
-        if (folderExists && !EntryExists(next)) {
-            if (const std::optional<std::string> match = FindIgnoringCase(host, component)) {
+        if (folderExists && !EntryExists(watch, next)) {
+            if (const std::optional<std::string> match = FindIgnoringCase(watch, host, component)) {
                 next = host;
                 AppendComponent(next, *match);
             } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/place_watch.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,6 @@ namespace platform::wine {
 // never climbs above the drive's root), each component matched ignoring case when the exact name is
 // missing (exact name first, then the first case-insensitive match). A path that starts with "/" is
 // already a host path. Returns "" for a path that cannot be mapped (no drive, unknown drive).
-std::string ToHostPath(std::string_view windowsPath, const std::string& prefix);
+std::string ToHostPath(std::string_view windowsPath, const std::string& prefix, PlaceWatch* watch = nullptr);
 
 } // namespace platform::wine

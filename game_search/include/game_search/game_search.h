@@ -2,6 +2,7 @@
 
 #include "game_search/launcher.h"
 #include "platform/files.h"
+#include "platform/place_watch.h"
 #include "platform/search_environment.h"
 
 #include <cstddef>
@@ -83,11 +84,12 @@ struct GameFolder {
     SystemFolderOrigin origin;
 };
 
-// Searches every place in order; the first that holds the game wins. A computer key that names a folder
+// Searches every place in order, each looked at through `watch` (none: every place answers at once); the
+// first that holds the game wins. A computer key that names a folder
 // that exists is taken even without the game's files; one that names a missing folder is shown only when
 // no other place holds the game. Throws platform::ERegistryException where the computer key is the one
 // place of its kind (Windows, or the one prefix that $WINEPREFIX names) and holds no string.
-GameFolder FindGame(const platform::SearchEnvironment& env);
+GameFolder FindGame(const platform::SearchEnvironment& env, platform::PlaceWatch* watch = nullptr);
 
 // The game's installation folder as the computer's registry key holds it, or "" when the key or the value
 // "Folder" is missing: the one read of the key alone. Throws platform::ERegistryException for a value that is

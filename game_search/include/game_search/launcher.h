@@ -7,7 +7,8 @@
 
 namespace platform {
 struct SearchEnvironment;
-}
+class PlaceWatch;
+} // namespace platform
 
 namespace game_search {
 
@@ -25,7 +26,8 @@ struct RecordsAsked {
 };
 
 struct Launcher {
-    using Start = std::unique_ptr<launchers::LauncherSearch> (*)(const platform::SearchEnvironment& env);
+    using Start = std::unique_ptr<launchers::LauncherSearch> (*)(const platform::SearchEnvironment& env,
+                                                                 platform::PlaceWatch* watch);
     // A launcher without its name or its search does not compile.
     consteval Launcher(std::string_view launcherName, Start search, RecordsAsked records = {},
                        std::string_view listedAs = {})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/place_watch.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,14 +27,17 @@ struct FileSpace {
 // computer's (it starts with "/") is joined with "/".
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The search's calls below are handed its PlaceWatch, so that storage which does not answer holds nothing
+// up; the window's commands hand none.
+
 // The folder `path` names on this computer ("" when it cannot be mapped): for the player to see.
-std::string HostPathOf(const FileSpace& space, const std::string& path);
+std::string HostPathOf(const FileSpace& space, const std::string& path, PlaceWatch* watch = nullptr);
 
 // Names (without folder) of all entries of `folder` whose names match the wildcard `pattern`
 // ('*' and '?'), ignoring case: files, folders, hidden and system entries alike, in the order the
 // file system returns them. A missing or unreadable folder gives an empty list.
 std::vector<std::string> FindFiles(const FileSpace& space, const std::string& folder,
-                                   const std::string& pattern);
+                                   const std::string& pattern, PlaceWatch* watch = nullptr);
 
 // The folder this program was started from, without a trailing separator; "" when the system cannot say.
 std::string ProgramFolder();
@@ -41,10 +46,10 @@ std::string ProgramFolder();
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
 // True when a file (not a folder) exists at `path`.
-bool FileExists(const FileSpace& space, const std::string& path);
+bool FileExists(const FileSpace& space, const std::string& path, PlaceWatch* watch = nullptr);
 
 // True when a folder exists at `path`.
-bool FolderExists(const FileSpace& space, const std::string& path);
+bool FolderExists(const FileSpace& space, const std::string& path, PlaceWatch* watch = nullptr);
 
 // Deletes the file at `path` as Windows' DeleteFile does: false for a folder, a missing file or a
 // read-only file (outside Windows: one with no write permission bit), never an exception.
@@ -57,7 +62,8 @@ std::string ReadFileContents(const FileSpace& space, const std::string& path);
 // The whole of a small settings file of others' (a launcher's list, a manifest): nullopt for a missing or
 // unreadable file, a folder, a device or pipe, or one larger than `maxBytes`. Never blocks, never throws.
 // Outside Windows `path` is this computer's (it starts with "/").
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes,
+                                         PlaceWatch* watch = nullptr);
 
 // Replaces the content of the file at `path` with `data`, or creates it. The data goes to a new file
 // beside the target that replaces the target only once it is completely written. After any failure the

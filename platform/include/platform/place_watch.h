@@ -25,7 +25,8 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-// While it exists, the file calls of the thread that made it first ask PlaceAnswers. A path on storage that
+// The search's watch over the storage it reads: every file call of the search is handed it, and asks
+// PlaceAnswers through it first. A path on storage that
 // may not answer (Linux: any file system but a local disk's or memory's; Windows: a share, a drive other than
 // the system's or another volume) is tried once per storage (Linux: per mount point that the path lies on,
 // the deepest; Windows: per share, drive or volume), away from this thread, waiting at most until `deadline`
@@ -33,8 +34,8 @@ private:
 // counts where it leads (on Windows one whose target cannot be read as storage of its own). On Linux every
 // later call there (a look-up, a listing, a read) is made by a child process, which alone hangs, and is
 // waited for in the same way. A place that has not answered by then is
-// passed over as missing, and named in Late(). Elsewhere, and on threads without a watch, every path answers
-// at once.
+// passed over as missing, and named in Late(). Elsewhere, and for a call handed no watch (the
+// window's own commands), every path answers at once.
 class PlaceWatch {
 public:
     explicit PlaceWatch(SearchClock::time_point deadline);
@@ -46,13 +47,16 @@ public:
     const std::vector<std::string>& Late() const;
     const PlaceTrail& Trail() const;
 
+    // The system's side of the watch: what it knows of each storage, and the child it makes calls through.
     struct State;
+    State& Own() const { return *state_; }
 
 private:
     std::unique_ptr<State> state_;
 };
 
-// Whether `hostPath` may be touched now: false only for a path on storage that did not answer in time.
-bool PlaceAnswers(const std::string& hostPath);
+// Whether `hostPath` may be touched now, as `watch` judges it: false only for a path on storage that did not
+// answer in time; true for every path without a watch.
+bool PlaceAnswers(PlaceWatch* watch, const std::string& hostPath);
 
 } // namespace platform

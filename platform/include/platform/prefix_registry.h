@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/place_watch.h"
 #include "platform/registry.h"
 
 #include <span>
@@ -10,9 +11,10 @@
 namespace platform {
 
 // The values `lookups` of the registry of `prefix` (system.reg for the computer, user.reg for the user), as a
-// 32-bit program sees them, in one pass over the file: a missing or unreadable file gives Missing for each.
-// Never throws.
+// 32-bit program sees them, in one pass over the file, through the search's `watch`: a missing or unreadable
+// file gives Missing for each. Never throws.
 std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHive hive,
-                                           std::span<const RegistryValueName> lookups);
+                                           std::span<const RegistryValueName> lookups,
+                                           PlaceWatch* watch = nullptr);
 
 } // namespace platform
