@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,11 +236,29 @@ struct MountsRow {
     const char* name;
     std::vector<Storage> storage;
     std::function<void(const Home& h, const Mounts& m)> build;
-    std::string expected; // as for Row, "@name" standing for each mount
+    std::string expected;                   // as for Row, "@name" standing for each mount
+    std::map<std::string, std::string> env; // set for the program, "@name" standing for a mount
 };
 
 void PrintTo(const MountsRow& row, std::ostream* out) {
     *out << row.name;
+}
+
+// Lutris' library with one game: its configpath, name and folder.
+void LutrisLibrary(const fs::path& path, const std::string& configPath, const std::string& name,
+                   const std::string& directory) {
+    fs::create_directories(path.parent_path());
+    sqlite3* opened = nullptr;
+    if (sqlite3_open(path.c_str(), &opened) != SQLITE_OK) {
+        throw std::runtime_error("cannot make " + path.string());
+    }
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    const std::string sql = "CREATE TABLE games (name TEXT, directory TEXT, configpath TEXT);"
+                            "INSERT INTO games VALUES ('" +
+                            name + "', '" + directory + "', '" + configPath + "');";
+    if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw std::runtime_error("cannot fill " + path.string());
+    }
 }
 
 // A second Steam library: the game in `library`, in the home's own list after `first`.
@@ -258,7 +278,8 @@ const MountsRow kMountsRows[] = {
          SteamGameIn(m.backing.at("a") / "SteamLibrary");
      },
      "@a/SteamLibrary/steamapps/common/Unreal Tournament/System | late @b/SteamLibrary: Passed over: "
-     "@b/SteamLibrary did not answer within 1 s."},
+     "@b/SteamLibrary did not answer within 1 s.",
+     {}},
     {"LinkOnAShareThatAnswersOntoOneThatHangs",
      {{"home", LateStorage::Mode::Wake, ""}, {"dead", LateStorage::Mode::Hang, ""}},
      [](const Home& h, const Mounts& m) {
@@ -269,7 +290,8 @@ const MountsRow kMountsRows[] = {
          NativeGame(h);
      },
      "~/.utpg/System | late @home/Games/SteamLibrary: Passed over: @home/Games/SteamLibrary did not answer "
-     "within 1 s."},
+     "within 1 s.",
+     {}},
     {"MountInsideAShareThatAnswersHangs",
      {{"outer", LateStorage::Mode::Wake, ""}, {"inner", LateStorage::Mode::Hang, "outer"}},
      [](const Home& h, const Mounts& m) {
@@ -277,7 +299,8 @@ const MountsRow kMountsRows[] = {
          SteamGameIn(m.backing.at("outer") / "SteamLibrary");
      },
      "@outer/SteamLibrary/steamapps/common/Unreal Tournament/System | late @inner/SteamLibrary: Passed over: "
-     "@inner/SteamLibrary did not answer within 1 s."},
+     "@inner/SteamLibrary did not answer within 1 s.",
+     {}},
     {"ShareThatAnswersLookUpsButHangsInListingsAndReads",
      {{"nas", LateStorage::Mode::Stall, ""}},
      [](const Home& h, const Mounts& m) {
@@ -286,7 +309,8 @@ const MountsRow kMountsRows[] = {
          NativeGame(h);
      },
      "~/.utpg/System | late @nas/SteamLibrary/steamapps/appmanifest_13240.acf: Passed over: "
-     "@nas/SteamLibrary/steamapps/appmanifest_13240.acf did not answer within 1 s."},
+     "@nas/SteamLibrary/steamapps/appmanifest_13240.acf did not answer within 1 s.",
+     {}},
     {"PrefixWhoseDriveLeadsOntoAShareThatHangsGameInAnOlderPrefix",
      {{"nas", LateStorage::Mode::Hang, ""}},
      [](const Home& h, const Mounts& m) {
@@ -299,7 +323,21 @@ const MountsRow kMountsRows[] = {
          h.Link(".local/share/wineprefixes/ut/dosdevices/d:", m.root.at("nas"));
      },
      "C:\\UnrealTournament\\System | late ~/.local/share/wineprefixes/ut/dosdevices/d:: Passed over: "
-     "~/.local/share/wineprefixes/ut/dosdevices/d: did not answer within 1 s."},
+     "~/.local/share/wineprefixes/ut/dosdevices/d: did not answer within 1 s.",
+     {}},
+    // SQLite would read the library itself, where a share could hold it for ever: the folder under which the
+    // game's relative program lies comes from a copy of the library that the search's child read.
+    {"LutrisLibraryOnAShareIsReadFromACopy",
+     {{"data", LateStorage::Mode::Wake, ""}},
+     [](const Home& h, const Mounts& m) {
+         WriteFile(m.backing.at("data") / "lutris/games/ut.yml",
+                   test_support::LutrisGame("  exe: drive_c/UT/System/UnrealTournament.exe\n  prefix: " +
+                                            m.root.at("data") + "/prefix\n"));
+         LutrisLibrary(m.backing.at("data") / "lutris/pga.db", "ut", "UT", h.Expand("~/Games/ut"));
+         GameFiles(h.Root() / "Games/ut/drive_c/UT/System");
+     },
+     "~/Games/ut/drive_c/UT/System | late",
+     {{"XDG_DATA_HOME", "@data"}}},
 };
 
 class LateMounts : public ::testing::TestWithParam<MountsRow> {};
@@ -320,6 +358,15 @@ TEST_P(LateMounts, EachShareIsJudgedByItselfAndNoneHoldsTheSearchUp) {
         mounts.root[storage.name] = storages.back()->Root().string();
         mounts.backing[storage.name] = storages.back()->Backing();
     }
+    std::map<std::string, std::string> env;
+    for (auto [name, value] : row.env) {
+        for (const auto& [storage, root] : mounts.root) {
+            std::string tag = "@";
+            tag += storage;
+            value = Replaced(value, tag, root);
+        }
+        env.emplace(name, value);
+    }
     std::string whyNot;
     std::string changes;
     const faults::Outcome outcome = test_support::LookInHome(
@@ -331,7 +378,7 @@ TEST_P(LateMounts, EachShareIsJudgedByItselfAndNoneHoldsTheSearchUp) {
                 }
             }
         },
-        {}, false,
+        env, false,
         [&](const Home& h) {
             if (!whyNot.empty()) {
                 return std::string();
