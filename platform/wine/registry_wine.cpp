@@ -1,5 +1,6 @@
 #include "launchers/launcher_records.h"
 #include "launchers/prefix_choice.h"
+#include "mapped_file.h"
 #include "platform/errors.h"
 #include "platform/place_watch.h"
 #include "platform/registry.h"
@@ -42,22 +43,27 @@ ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const Reg
         asked.push_back({lookup.keyPath, lookup.valueName});
     }
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
-    bool failed = false;
-    const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
-        for (;;) {
-            const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
-            if (count >= 0) {
-                return static_cast<std::size_t>(count);
+    std::vector<std::optional<wine::RegValue>> values;
+    if (const auto mapped = wine::MappedFile::Map(file.Get(), info, path.c_str())) {
+        values = wine::FindValuesFor32BitProgram(mapped->Text(), asked);
+    } else {
+        bool failed = false;
+        const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
+            for (;;) {
+                const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
+                if (count >= 0) {
+                    return static_cast<std::size_t>(count);
+                }
+                if (errno != EINTR) {
+                    failed = true;
+                    return 0;
+                }
             }
-            if (errno != EINTR) {
-                failed = true;
-                return 0;
-            }
+        };
+        values = wine::FindValuesFor32BitProgram(source, asked);
+        if (failed) {
+            return std::nullopt;
         }
-    };
-    std::vector<std::optional<wine::RegValue>> values = wine::FindValuesFor32BitProgram(source, asked);
-    if (failed) {
-        return std::nullopt;
     }
     for (std::optional<wine::RegValue>& value : values) {
         if (value && value->data.empty()) {
