@@ -1,6 +1,7 @@
 // A registry file held whole (mapped) is passed over from key line to key line; read in pieces it is split
 // into lines. Both must give what Wine loads, also where passing over could go wrong.
 #include "platform/registry.h"
+#include "reader/byte_search.h"
 #include "registry_view.h"
 #include "temp_prefix.h"
 #include "wine_registry_file.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -210,5 +212,52 @@ const FileRow kFileRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SystemReg, WineRegistryFileTest, testing::ValuesIn(kFileRows),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// ---- The search for a key line's end and the next '[', in each form the processor may run ----
+
+// The first place where the forms part from reading byte by byte, over texts of every length up to three
+// 32-byte steps with the line's end (a '\n' or a NUL) and the next '[' at every place, a '[' before the
+// line's end, and nothing past the text that a read could reach unseen: "" when they all agree.
+std::string FirstDisagreement(bool avx2) {
+    constexpr std::size_t kLongest = 3 * 32 + 4;
+    for (std::size_t size = 0; size <= kLongest; ++size) {
+        for (std::size_t lineEnd = 0; lineEnd <= size; ++lineEnd) {
+            for (const char ender : {'\n', '\0'}) {
+                for (std::size_t next = lineEnd + 1; next <= size + 1; ++next) {
+                    std::vector<char> text(size, 'x');
+                    if (lineEnd > 0) {
+                        text[lineEnd - 1] = '[';
+                    }
+                    if (lineEnd < size) {
+                        text[lineEnd] = ender;
+                    }
+                    if (next < size) {
+                        text[next] = '[';
+                    }
+                    const char* end = text.data() + size;
+                    const wine::LineSpan found = wine::FindLineSpan(text.data(), end, avx2);
+                    const char* wantedEnd = text.data() + lineEnd;
+                    const char* wantedNext = lineEnd < size && next < size ? text.data() + next : end;
+                    if (found.lineEnd != wantedEnd || found.nextBracket != wantedNext) {
+                        return "size " + std::to_string(size) + ", line end " + std::to_string(lineEnd) +
+                               ", next '[' " + std::to_string(next);
+                    }
+                }
+            }
+        }
+    }
+    return "";
+}
+
+TEST(WineRegistryLineSpanTest, SixteenBytesAtATimeReadsAsByteByByte) {
+    EXPECT_EQ(FirstDisagreement(false), "");
+}
+
+TEST(WineRegistryLineSpanTest, ThirtyTwoBytesAtATimeReadsAsByteByByte) {
+    if (!wine::HasAvx2()) {
+        GTEST_SKIP() << "this processor has no AVX2";
+    }
+    EXPECT_EQ(FirstDisagreement(true), "");
+}
 
 } // namespace

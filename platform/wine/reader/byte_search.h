@@ -56,4 +56,41 @@ inline const char* FindLineEnd(const char* from, const char* end) {
     return from;
 }
 
+// Where the key line whose name starts at `name` ends for Wine (see FindLineEnd), and the first '[' after
+// that end; `end` where there is none.
+struct LineSpan {
+    const char* lineEnd;
+    const char* nextBracket;
+};
+
+inline LineSpan FindLineSpanSse2(const char* name, const char* end) {
+    const char* lineEnd = FindLineEnd(name, end);
+    return {lineEnd, lineEnd == end ? end : FindByte(lineEnd + 1, end, '[')};
+}
+
+#if defined(__x86_64__)
+// The same, 32 bytes a compare; only where the processor has AVX2.
+LineSpan FindLineSpanAvx2(const char* name, const char* end);
+#endif
+
+// Whether FindLineSpanAvx2 may run here.
+inline bool HasAvx2() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+// FindLineSpanAvx2 where `avx2`, else FindLineSpanSse2: a call per key line is cheaper than the compares it
+// saves, a test per call cheaper than asking the processor.
+inline LineSpan FindLineSpan(const char* name, const char* end, [[maybe_unused]] bool avx2) {
+#if defined(__x86_64__)
+    if (avx2) {
+        return FindLineSpanAvx2(name, end);
+    }
+#endif
+    return FindLineSpanSse2(name, end);
+}
+
 } // namespace platform::wine

@@ -255,11 +255,10 @@ private:
             lines.Drop(static_cast<std::size_t>(at - unread.data()));
         };
         // `region` starts a line that no hex list continues into, in the lines of a valid key not asked for.
-        for (const char* region = unread.data();;) {
-            const char* bracket = region;
+        const char* region = unread.data();
+        for (const char* bracket = FindByte(region, end, '[');;) {
             const char* lineStart = nullptr;
-            for (;; ++bracket) {
-                bracket = FindByte(bracket, end, '[');
+            for (;; bracket = FindByte(bracket + 1, end, '[')) {
                 if (bracket == end) {
                     stopAt(end); // nothing but this key's lines, options and values no one asked for
                     return;
@@ -280,21 +279,23 @@ private:
                 SkipToNextKeyLine(lines);
                 return;
             }
-            const char* lineEnd = OtherKeyLineEnd(bracket, end);
-            if (lineEnd == nullptr) {
+            const LineSpan line = OtherKeyLine(bracket, end);
+            if (line.lineEnd == nullptr) {
                 stopAt(lineStart);
                 return;
             }
-            region = lineEnd + 1;
+            region = line.lineEnd + 1;
+            bracket = line.nextBracket;
         }
     }
 
-    // Where the key line whose '[' is at `bracket` ends (its '\n') when the line alone shows it valid and
-    // naming no key asked for nor one below it; nullptr otherwise.
-    const char* OtherKeyLineEnd(const char* bracket, const char* end) {
+    // The key line whose '[' is at `bracket`, with the next '[' after it, when the line alone shows it valid
+    // and naming no key asked for nor one below it; nullptr for its end otherwise.
+    LineSpan OtherKeyLine(const char* bracket, const char* end) {
+        constexpr LineSpan kUnknown{nullptr, nullptr};
         const char* name = bracket + 1;
         if (name == end || !key_names::EndsName(*name)) {
-            return nullptr; // the name might start with a backslash, which makes it invalid
+            return kUnknown; // the name might start with a backslash, which makes it invalid
         }
         const std::string_view raw(name, static_cast<std::size_t>(end - name));
         if (!SameStartAsLastOther(raw)) {
@@ -305,7 +306,7 @@ private:
                 }
                 quickly = false;
                 if (writtenPaths_[t].Compare(raw) != Comparison::Different) {
-                    return nullptr;
+                    return kUnknown;
                 }
             }
             if (quickly) {
@@ -313,12 +314,12 @@ private:
                 haveLastOther_ = true;
             }
         }
-        const char* lineEnd = FindLineEnd(name, end);
-        if (lineEnd == end || *lineEnd != '\n' ||
-            !ClosesKeyName({name, static_cast<std::size_t>(lineEnd - name)})) {
-            return nullptr; // the last line, a NUL in the line, or no closing ']'
+        const LineSpan line = FindLineSpan(name, end, avx2_);
+        if (line.lineEnd == end || *line.lineEnd != '\n' ||
+            !ClosesKeyName({name, static_cast<std::size_t>(line.lineEnd - name)})) {
+            return kUnknown; // the last line, a NUL in the line, or no closing ']'
         }
-        return lineEnd;
+        return line;
     }
 
     // Whether the key line starts as the last one that QuicklyDifferent told apart from every path, which
@@ -336,6 +337,7 @@ private:
     std::array<WrittenPath, kMaxScanKeys> writtenPaths_;
     std::array<std::uint64_t, 2> lastOther_{}; // the first 16 bytes of that line
     bool haveLastOther_ = false;
+    bool avx2_ = HasAvx2();
     std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::array<std::u16string, kMaxScanKeys> wantedNames_;
     PerKey<bool>* found_ = nullptr; // keysFound of the scan being run
