@@ -43,27 +43,25 @@ ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const Reg
         asked.push_back({lookup.keyPath, lookup.valueName});
     }
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
-    std::vector<std::optional<wine::RegValue>> values;
-    if (const auto mapped = wine::MappedFile::Map(file.Get(), info, path.c_str())) {
-        values = wine::FindValuesFor32BitProgram(mapped->Text(), asked);
-    } else {
-        bool failed = false;
-        const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
-            for (;;) {
-                const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
-                if (count >= 0) {
-                    return static_cast<std::size_t>(count);
-                }
-                if (errno != EINTR) {
-                    failed = true;
-                    return 0;
-                }
+    const std::optional<wine::MappedFile> mapped = wine::MappedFile::Map(file.Get(), info, path.c_str());
+    bool failed = false;
+    const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
+        for (;;) {
+            const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
+            if (count >= 0) {
+                return static_cast<std::size_t>(count);
             }
-        };
-        values = wine::FindValuesFor32BitProgram(source, asked);
-        if (failed) {
-            return std::nullopt;
+            if (errno != EINTR) {
+                failed = true;
+                return 0;
+            }
         }
+    };
+    std::vector<std::optional<wine::RegValue>> values =
+        mapped ? wine::FindValuesFor32BitProgram(mapped->Text(), asked)
+               : wine::FindValuesFor32BitProgram(source, asked);
+    if (failed) {
+        return std::nullopt;
     }
     for (std::optional<wine::RegValue>& value : values) {
         if (value && value->data.empty()) {

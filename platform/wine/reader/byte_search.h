@@ -7,9 +7,9 @@
 #include <emmintrin.h>
 #endif
 
-// Searches for the few bytes that end a key line or start the next, inline and sixteen bytes at a time: a
-// file has a key line every few hundred bytes, and a library call per search would cost more than the
-// bytes it looks at.
+// Searches for the few bytes that end a key line or start the next, sixteen bytes at a time inline, or 32 in
+// one call where the processor has AVX2: a file has a key line every few hundred bytes, and a library call
+// per search would cost more than the bytes it looks at.
 namespace platform::wine {
 
 // Where the first `wanted` in [from, end) is; `end` when there is none.
