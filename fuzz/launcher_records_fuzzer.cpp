@@ -1,10 +1,15 @@
-// The launchers' records on any bytes: Heroic's two JSON files, a bottle's YAML, a Lutris game's program with
-// its folder and prefix, and a file in place of Lutris' library. No crash, no hang, and every folder given
-// back is absolute, with no "." or ".." component, no NUL and no trailing slash, so that nothing a record
-// says can lead the search above the folder it names.
+// The launchers' records on any bytes. The input is a home in tagged sections, each a line "--- PATH" (a
+// path relative to the home) and the file's bytes up to the next such line; the home is laid out in a
+// temporary folder and every launcher of the table searches it, records included, so that a launcher added
+// to the table is fuzzed without a seed of its own. Every section's bytes also go through each launcher's
+// record reader on its own. No crash, no hang, and every folder given back is absolute, with no "." or ".."
+// component, no NUL and no trailing slash, so that nothing a record says can lead the search above the
+// folder it names.
 #include "fuzz_check.h"
-#include "launchers/launcher_records.h"
+#include "launchers/record_readers.h"
+#include "prefix_search.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +18,11 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using fuzz::Require;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,54 +36,105 @@ bool Clean(const std::string& folder) {
            marked.find("//") == std::string::npos;
 }
 
-void RequireClean(const std::vector<platform::wine::RecordedGame>& games, std::string_view reader) {
-    for (const platform::wine::RecordedGame& game : games) {
+void RequireClean(const std::vector<game_search::launchers::RecordedGame>& games, std::string_view reader) {
+    for (const game_search::launchers::RecordedGame& game : games) {
         Require(Clean(game.folder), reader);
     }
 }
 
-// Lutris' library is read from a file; one per process, rewritten for each input.
-std::string LibraryPath() {
-    static const std::string path = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "korbo-records-XXXXXX").string();
-        Require(mkdtemp(folder.data()) != nullptr, "a temporary folder");
-        return folder + "/pga.db";
-    }();
-    return path;
+// The sections of the input: a path relative to the home, and the file's bytes. A path that is absolute,
+// climbs with "..", or holds a NUL is no file of the home and is left out.
+std::vector<std::pair<std::string, std::string_view>> Sections(std::string_view input) {
+    constexpr std::string_view kTag = "--- ";
+    std::vector<std::pair<std::string, std::string_view>> sections;
+    std::size_t at = input.starts_with(kTag) ? 0 : input.find("\n--- ");
+    while (at != std::string_view::npos) {
+        at += input[at] == '\n' ? 1 : 0;
+        const std::size_t line = input.find('\n', at);
+        if (line == std::string_view::npos) {
+            break;
+        }
+        const std::string path(input.substr(at + kTag.size(), line - at - kTag.size()));
+        const std::size_t next = input.find("\n--- ", line);
+        const std::string_view bytes =
+            input.substr(line + 1, next == std::string_view::npos ? std::string_view::npos : next - line - 1);
+        const fs::path relative(path);
+        const bool climbs =
+            std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+        if (!path.empty() && !relative.is_absolute() && !climbs && path.find('\0') == std::string::npos) {
+            sections.emplace_back(path, bytes);
+        }
+        at = next;
+    }
+    return sections;
 }
 
-} // namespace
+// One home per process, emptied for each input.
+const fs::path& HomeFolder() {
+    static const fs::path home = [] {
+        std::string folder = (fs::temp_directory_path() / "korbo-records-XXXXXX").string();
+        Require(mkdtemp(folder.data()) != nullptr, "a temporary folder");
+        return fs::path(folder) / "home";
+    }();
+    return home;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> parts;
-    for (int i = 0; i < 6; ++i) {
-        const std::size_t end = rest.find('\0');
-        parts.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+void LayOut(const std::vector<std::pair<std::string, std::string_view>>& sections) {
+    std::error_code ec;
+    fs::remove_all(HomeFolder(), ec);
+    fs::create_directories(HomeFolder());
+    for (const auto& [path, bytes] : sections) {
+        const fs::path file = HomeFolder() / path;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
+}
 
-    RequireClean(platform::wine::HeroicGogInstalls(parts[0]), "Heroic's install paths are clean");
-    RequireClean(platform::wine::HeroicAddedGames(parts[1]), "Heroic's added games' folders are clean");
+void EachReaderOnItsOwn(const std::string& path, std::string_view bytes) {
+    using namespace game_search::launchers;
+    RequireClean(HeroicGogInstalls(bytes), "Heroic's install paths are clean");
+    RequireClean(HeroicAddedGames(bytes), "Heroic's added games' folders are clean");
     std::string bottle;
-    RequireClean(platform::wine::BottlePrograms(parts[2], bottle), "a bottle's programs' folders are clean");
-
-    const std::string folder = platform::wine::LutrisProgramFolder(parts[3], parts[4], parts[5]);
+    RequireClean(BottlePrograms(bytes, bottle), "a bottle's programs' folders are clean");
+    const std::string exe(bytes.substr(0, bytes.find('\n')));
+    const std::string folder = LutrisProgramFolder(exe, path, std::string(bytes));
     Require(folder.empty() || Clean(folder), "a Lutris program's folder is clean");
-    if (parts[3].starts_with('/')) {
+    if (exe.starts_with('/')) {
         // Doubled slashes count as one, as for the system.
         std::string program;
-        for (const char c : parts[3]) {
+        for (const char c : exe) {
             if (c != '/' || !program.ends_with('/')) {
                 program += c;
             }
         }
         Require(folder.empty() || program.starts_with(folder + "/"), "an absolute program keeps its folder");
     }
-
-    std::ofstream(LibraryPath(), std::ios::binary | std::ios::trunc) << rest;
-    for (const platform::wine::LutrisLibraryGame& game : platform::wine::LutrisLibrary(LibraryPath())) {
+    for (const LutrisLibraryGame& game : LutrisLibrary((HomeFolder() / path).string())) {
         Require(game.configPath.find('\0') == std::string::npos, "a library's text ends at its NUL");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::pair<std::string, std::string_view>> sections =
+        Sections(std::string_view(reinterpret_cast<const char*>(data), size));
+    LayOut(sections);
+    for (const auto& [path, bytes] : sections) {
+        EachReaderOnItsOwn(path, bytes);
+    }
+
+    platform::SearchEnvironment env;
+    env.home = HomeFolder().string();
+    game_search::detail::PrefixesToSearch prefixes = game_search::detail::FindPrefixesToSearch(env);
+    const auto launchers = game_search::Launchers();
+    for (const game_search::launchers::LauncherRecord& record :
+         game_search::detail::LauncherRecordsOf(prefixes)) {
+        Require(std::find(launchers.begin(), launchers.end(), record.launcher) != launchers.end() &&
+                    record.launcher->RecordsGames(),
+                "a record comes from a launcher of the table that records games");
+        Require(Clean(record.systemFolder), "a record's folder is clean");
+        Require(record.prefix.empty() || record.prefix.starts_with('/'), "a record's prefix is absolute");
     }
     return 0;
 }

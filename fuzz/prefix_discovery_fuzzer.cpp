@@ -4,14 +4,15 @@
 // is found once and is counted for its launcher; and nothing is taken from the process's own home, which
 // holds a prefix of its own that must never be found.
 #include "fuzz_check.h"
-#include "launchers/prefix_candidates.h"
+#include "prefix_search.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,8 +21,7 @@
 
 using fuzz::Require;
 namespace fs = std::filesystem;
-using platform::wine::HomeEnvironment;
-using platform::wine::PrefixSearch;
+using game_search::launchers::PrefixCandidate;
 
 namespace {
 
@@ -98,16 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
 
-    HomeEnvironment env;
+    platform::SearchEnvironment env;
     env.home = theHomes->Home();
-    const PrefixSearch search = platform::wine::FindPrefixCandidates(env);
+    std::vector<std::unique_ptr<game_search::launchers::LauncherSearch>> searches;
+    const std::vector<PrefixCandidate> candidates = game_search::detail::FindPrefixCandidates(env, searches);
 
-    Require(search.candidates.size() <= platform::wine::kMaxCandidates, "the search stops at its limit");
-    Require(std::accumulate(search.perLauncher.begin(), search.perLauncher.end(), std::size_t{0}) ==
-                search.candidates.size(),
-            "every prefix found is counted for one launcher");
+    Require(candidates.size() <= game_search::launchers::kMaxCandidates, "the search stops at its limit");
     std::set<std::pair<dev_t, ino_t>> seen;
-    for (const platform::wine::PrefixCandidate& candidate : search.candidates) {
+    for (const PrefixCandidate& candidate : candidates) {
+        const auto launchers = game_search::Launchers();
+        Require(std::find(launchers.begin(), launchers.end(), candidate.launcher) != launchers.end(),
+                "every prefix found is counted for one launcher of the table");
         struct stat folder {};
         struct stat reg {};
         Require(stat(candidate.path.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode),
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(seen.emplace(folder.st_dev, folder.st_ino).second, "each prefix is found once");
         Require(!candidate.path.starts_with(theHomes->Decoy()), "nothing comes from the process's own home");
     }
-    Require(platform::wine::NewestFirst(search.candidates).size() == search.candidates.size(),
+    Require(game_search::detail::NewestFirst(candidates).size() == candidates.size(),
             "ordering keeps every prefix");
     return 0;
 }

@@ -3,10 +3,12 @@
 // launchers' own records of games that no installer wrote a key for, the native game, and the installers'
 // default folders.
 #include "game_search/game_search.h"
+#include "launchers/steam.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/place_watch.h"
-#include "platform/wine_places.h"
+#include "platform/prefix_registry.h"
+#include "prefix_search.h"
 #include "search_rules.h"
 
 #include <algorithm>
@@ -35,14 +37,14 @@ constexpr std::size_t kGogEntry = 1;
 
 struct Search {
     const platform::SearchEnvironment& env;
-    platform::PrefixesToSearch prefixes;
+    PrefixesToSearch prefixes;
     // The prefixes the sources walk now: first the player's own, then other Steam games'.
     std::size_t firstPrefix = 0;
     std::size_t endPrefix = 0;
     GameFolder answer;
     std::vector<std::optional<std::vector<RegistryRead>>> computerValues; // by prefix, once read
     // The first computer key naming a missing folder, with its prefix.
-    std::optional<std::pair<std::string, platform::SearchPrefix>> keyedMissing;
+    std::optional<std::pair<std::string, SearchPrefix>> keyedMissing;
 };
 
 // Each source fills in the answer and says whether its place holds the game.
@@ -57,16 +59,14 @@ const std::vector<RegistryRead>& ComputerValues(Search& search, std::size_t inde
     return *values;
 }
 
-void TakeInPrefix(Search& search, SystemFolderSource source, std::string system,
-                  const platform::SearchPrefix& prefix) {
+void TakeInPrefix(Search& search, SystemFolderSource source, std::string system, const SearchPrefix& prefix) {
     Take(search.answer, source, std::move(system), {prefix.path});
     search.answer.origin.prefix = prefix.path;
     search.answer.origin.launcher = prefix.launcher;
     search.answer.origin.prefixFromWinePrefix = search.prefixes.namedByWinePrefix;
 }
 
-void PassOver(Search& search, SystemFolderSource key, const platform::SearchPrefix& prefix,
-              std::string folder) {
+void PassOver(Search& search, SystemFolderSource key, const SearchPrefix& prefix, std::string folder) {
     const bool wrongType = folder.empty();
     search.answer.origin.passedOver.push_back({key, prefix.path, std::move(folder), wrongType});
 }
@@ -74,7 +74,7 @@ void PassOver(Search& search, SystemFolderSource key, const platform::SearchPref
 // The computer's key of each prefix, newest first: the first that names a folder that exists wins.
 bool FromComputerKeys(Search& search) {
     for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
-        const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
+        const SearchPrefix& prefix = search.prefixes.prefixes[i];
         const RegistryRead& key = ComputerValues(search, i)[kComputerKey];
         if (key.kind == RegistryRead::Kind::WrongType) {
             // The one prefix the player named has no other to fall back on.
@@ -104,7 +104,7 @@ bool FromComputerKeys(Search& search) {
 
 // A key that names the game's folder only counts where that folder's System holds the game.
 bool TakeKeyedFolder(Search& search, SystemFolderSource key, const RegistryRead& value,
-                     const platform::SearchPrefix& prefix) {
+                     const SearchPrefix& prefix) {
     if (value.kind == RegistryRead::Kind::WrongType) {
         PassOver(search, key, prefix, {});
         return false;
@@ -126,7 +126,7 @@ bool TakeKeyedFolder(Search& search, SystemFolderSource key, const RegistryRead&
 bool FromPrefixRegistries(Search& search) {
     static constexpr std::array<platform::RegistryValueName, 1> kUserValues{{{kInstallKey, kFolderValue}}};
     for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
-        const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
+        const SearchPrefix& prefix = search.prefixes.prefixes[i];
         const RegistryRead user =
             platform::ReadPrefixValues(prefix.path, RegistryHive::CurrentUser, kUserValues).front();
         if (TakeKeyedFolder(search, SystemFolderSource::RegistryThisUser, user, prefix) ||
@@ -141,47 +141,21 @@ bool FromSteamLibraries(Search& search) {
     if (search.prefixes.namedByWinePrefix) {
         return false;
     }
-    return FindInSteamLibraries(platform::SteamLibraryFolders(search.env), search.answer);
-}
-
-SystemFolderSource SourceOf(platform::RecordKind kind) {
-    switch (kind) {
-    case platform::RecordKind::HeroicGog:
-        return SystemFolderSource::HeroicGog;
-    case platform::RecordKind::HeroicAddedGame:
-        return SystemFolderSource::HeroicAddedGame;
-    case platform::RecordKind::Lutris:
-        return SystemFolderSource::Lutris;
-    case platform::RecordKind::Bottles:
-        break;
-    }
-    return SystemFolderSource::Bottles;
-}
-
-platform::Launcher LauncherOf(platform::RecordKind kind) {
-    switch (kind) {
-    case platform::RecordKind::HeroicGog:
-    case platform::RecordKind::HeroicAddedGame:
-        return platform::Launcher::Heroic;
-    case platform::RecordKind::Lutris:
-        return platform::Launcher::Lutris;
-    case platform::RecordKind::Bottles:
-        break;
-    }
-    return platform::Launcher::Bottles;
+    return FindInSteamLibraries(launchers::SteamLibraries(search.env), search.answer);
 }
 
 // Heroic's GOG downloader, Lutris' newer GOG installs and games added by hand leave no key in any prefix;
 // only the launcher knows where the game is.
 bool FromLauncherRecords(Search& search) {
-    for (platform::LauncherRecord& record : platform::LauncherRecordsOf(search.prefixes)) {
+    for (launchers::LauncherRecord& record : LauncherRecordsOf(search.prefixes)) {
         ++search.answer.origin.launcherRecords;
         // Asked first, so that a record's folder that does not answer is named as itself.
         if (platform::PlaceAnswers(record.systemFolder) && HoldsGame({}, record.systemFolder)) {
-            Take(search.answer, SourceOf(record.kind), std::move(record.systemFolder), {});
-            search.answer.origin.game = std::move(record.name);
+            Take(search.answer, SystemFolderSource::LauncherRecord, std::move(record.systemFolder), {});
+            search.answer.origin.launcher = record.launcher;
+            search.answer.origin.recordForm = record.form;
+            search.answer.origin.recordName = std::move(record.name);
             search.answer.origin.prefix = std::move(record.prefix);
-            search.answer.origin.launcher = LauncherOf(record.kind);
             return true;
         }
     }
@@ -191,7 +165,7 @@ bool FromLauncherRecords(Search& search) {
 // A game unpacked or restored by hand where its installer would have put it, without the installer's keys.
 bool FromDefaultFolders(Search& search) {
     for (std::size_t i = search.firstPrefix; i < search.endPrefix; ++i) {
-        const platform::SearchPrefix& prefix = search.prefixes.prefixes[i];
+        const SearchPrefix& prefix = search.prefixes.prefixes[i];
         for (const auto& [drive, folder] : {std::pair{"C:", kCommunityFolder}, std::pair{"C:", kGogFolder},
                                             std::pair{"C:\\Program Files (x86)", kGalaxyFolder}}) {
             std::string system = platform::JoinPath(platform::JoinPath(drive, folder), "System");
@@ -241,7 +215,7 @@ std::string InstallFolderOf(const std::string& program) {
 }
 
 bool TakeNativeFolder(Search& search, std::string system) {
-    search.answer.origin.folders.push_back(system);
+    search.answer.origin.nativeFolders.push_back(system);
     if (!platform::FileExists({}, platform::JoinPath(system, kGameIni))) {
         return false;
     }
@@ -251,22 +225,23 @@ bool TakeNativeFolder(Search& search, std::string system) {
 
 // The native game keeps its settings in ~/.utpg/System, or beside its binary in the install folder.
 bool FromLinuxGame(Search& search) {
-    const platform::UserFolders user = platform::UserFoldersOf(search.env);
-    if (search.prefixes.namedByWinePrefix || user.home.empty()) {
+    const std::string& home = search.env.home;
+    if (search.prefixes.namedByWinePrefix || !home.starts_with('/')) {
         return false;
     }
-    if (TakeNativeFolder(search, user.home + "/.utpg/System")) {
+    const std::string dataHome = launchers::DataHome(search.env);
+    if (TakeNativeFolder(search, home + "/.utpg/System")) {
         return true;
     }
     std::vector<std::string> installs;
     const std::optional<std::string> entry = platform::ReadSmallFile(
-        user.dataHome + "/applications/OldUnreal-UnrealTournament.desktop", kMaxDesktopEntryBytes);
+        dataHome + "/applications/OldUnreal-UnrealTournament.desktop", kMaxDesktopEntryBytes);
     if (entry) {
         if (std::string install = InstallFolderOf(DesktopEntryProgram(*entry)); !install.empty()) {
             installs.push_back(std::move(install));
         }
     }
-    if (std::string fallback = user.dataHome + "/OldUnreal/UnrealTournament";
+    if (std::string fallback = dataHome + "/OldUnreal/UnrealTournament";
         installs.empty() || installs.front() != fallback) {
         installs.push_back(std::move(fallback));
     }
@@ -323,7 +298,7 @@ GameFolder FindGame(const platform::SearchEnvironment& env) {
         Take(answer, SystemFolderSource::ProgramFolder, std::move(own), {});
         return answer;
     }
-    Search search{env, platform::FindPrefixesToSearch(env), 0, 0, {}, {}, {}};
+    Search search{env, FindPrefixesToSearch(env), 0, 0, {}, {}, {}};
     search.computerValues.resize(search.prefixes.prefixes.size());
     SystemFolderOrigin& origin = search.answer.origin;
     if (search.prefixes.namedByWinePrefix) {
@@ -331,10 +306,9 @@ GameFolder FindGame(const platform::SearchEnvironment& env) {
     }
     origin.prefixesSearched = search.prefixes.searched;
 
-    const std::vector<platform::SearchPrefix>& prefixes = search.prefixes.prefixes;
-    const auto otherGames =
-        std::find_if(prefixes.begin(), prefixes.end(),
-                     [](const platform::SearchPrefix& prefix) { return prefix.otherSteamGame; });
+    const std::vector<SearchPrefix>& prefixes = search.prefixes.prefixes;
+    const auto otherGames = std::find_if(prefixes.begin(), prefixes.end(),
+                                         [](const SearchPrefix& prefix) { return prefix.otherSteamGame; });
     search.endPrefix = static_cast<std::size_t>(otherGames - prefixes.begin());
     bool found = FromAny(search, kSources);
     if (!found && search.endPrefix < prefixes.size()) {

@@ -45,7 +45,7 @@ RegistryRead GogKey() {
 
 // A copied game started from its own folders: the program in System, or beside it in the game's folder.
 bool FromProgramFolder(Search& search) {
-    std::string system = ProgramInstall(search.answer.origin.folders);
+    std::string system = ProgramInstall(search.answer.origin.programFolders);
     if (system.empty()) {
         return false;
     }
@@ -199,6 +199,10 @@ GameFolder FindGame(const platform::SearchEnvironment& env) {
         Take(search.answer, SystemFolderSource::RegistryThisComputer, std::move(search.keyedMissing), {});
     }
     return std::move(search.answer);
+}
+
+std::string ReadUTFolder() {
+    return platform::ReadLocalMachineString(detail::kInstallKey, detail::kFolderValue);
 }
 
 } // namespace game_search

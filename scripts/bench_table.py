@@ -7,7 +7,8 @@ usage: bench_table.py CSV RUNS [--peak-kib KIB --source-bytes BYTES] [--program-
 CSV holds hyperfine's exports of every command (command, mean, stddev, median, user, system, ...), all of
 one run; --peak-kib is the 100 MB copy's peak resident size, --source-bytes the size of its source and
 --program-bytes the size of a stripped Windows program (64 or 32 bits); --pairs names what paired_runs.py wrote
-for a start-up row (korbo-window, korbo-window-8, korbo-window-none, korbo-window-late, bundle). Prints a
+for a start-up row (korbo-window, korbo-window-8, korbo-window-none, korbo-window-late, korbo-window-steam150,
+korbo-window-steam150-cold, bundle). Prints a
 Markdown table in which each ratio is between medians taken in the same invocation, or is the median of the
 pairs' ratios, with the ratio of processor times (user + system) beside it; a row whose commands were not
 measured is left out.
@@ -138,6 +139,10 @@ def main():
            "Steam library without it, no native game)", "korbo-window-none", bare, "<= 1.15x", 1.15)
     paired("Window start-up to first paint, the 8 prefixes and a Steam library on storage that does not answer",
            "korbo-window-late", bare, "<= 1.5 s", seconds=1.5)
+    paired("Window start-up to first paint, no `WINEPREFIX`, Steam's prefixes of 150 other games (1.7 MB "
+           "`system.reg` each) and the game in Steam's library", "korbo-window-steam150", bare, "<= 1.15x", 1.15)
+    paired("The same from a cold disk read at 80 MB/s, up to the game's files shown", "korbo-window-steam150-cold",
+           f"{bare}, from the same disk", "the game shown", seconds=float("inf"))
     paired("Start-up to first paint of the Linux tarball's program (Qt from the tarball, Xvfb)", "bundle",
            "the same program on Debian's Qt, as the .deb's", "<= 1.2x", 1.2)
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Times two commands in pairs, for scripts/bench-compare.
 
-usage: paired_runs.py RUNS OUT COMMAND_A COMMAND_B
+usage: paired_runs.py [--cold] RUNS OUT COMMAND_A COMMAND_B
 
 Each command is a shell-quoted line that may start with NAME=VALUE assignments or `env`. After two warm-up
 runs of each, runs them RUNS times in pairs, each pair in the other order than the last, so that a change
 of the machine's load falls on both sides of a pair rather than on one command's block of runs. Writes a
 line per pair to OUT: the wall-clock times of A and B, then their processor times (user + system), in
-nanoseconds. A command that fails ends the script with a message that names it and its status.
+nanoseconds. A command that fails ends the script with a message that names it and its status. With --cold
+(as root), the page cache is dropped before each run, so that every run reads the disk as after a boot.
 """
 
 import os
@@ -17,7 +18,15 @@ import sys
 import time
 
 
-def timed(argv):
+def drop_caches():
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as caches:
+        caches.write("3")
+
+
+def timed(argv, cold=False):
+    if cold:
+        drop_caches()
     start = time.perf_counter_ns()
     with subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as child:
         _, status, usage = os.wait4(child.pid, 0)
@@ -29,19 +38,22 @@ def timed(argv):
 
 
 def main():
-    if len(sys.argv) != 5:
+    args = sys.argv[1:]
+    cold = args[:1] == ["--cold"]
+    args = args[1:] if cold else args
+    if len(args) != 4:
         sys.exit(__doc__)
-    runs, out = int(sys.argv[1]), sys.argv[2]
-    a, b = (["env", *shlex.split(command)] for command in sys.argv[3:5])
+    runs, out = int(args[0]), args[1]
+    a, b = (["env", *shlex.split(command)] for command in args[2:4])
     for _ in range(2):
-        timed(a)
-        timed(b)
+        timed(a, cold)
+        timed(b, cold)
     with open(out, "w") as lines:
         for i in range(runs):
             if i % 2 == 0:
-                (a_wall, a_cpu), (b_wall, b_cpu) = timed(a), timed(b)
+                (a_wall, a_cpu), (b_wall, b_cpu) = timed(a, cold), timed(b, cold)
             else:
-                (b_wall, b_cpu), (a_wall, a_cpu) = timed(b), timed(a)
+                (b_wall, b_cpu), (a_wall, a_cpu) = timed(b, cold), timed(a, cold)
             lines.write(f"{a_wall} {b_wall} {a_cpu} {b_cpu}\n")
 
 

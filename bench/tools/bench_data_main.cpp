@@ -20,7 +20,9 @@ int Usage() {
         "  launcher-home: a home with PREFIXES prefixes where the launchers keep them, the game (and five\n"
         "  client files) only in the last one searched, every system.reg written at the same moment; with\n"
         "  no-game, the game in no prefix, a Steam library without it and no native game: every place the\n"
-        "  program looks is searched\n",
+        "  program looks is searched\n"
+        "       korbo-bench-data steam-home HOME OTHER_GAMES REGISTRY_BYTES\n"
+        "  steam-home: Steam's Proton prefixes of OTHER_GAMES other games, and the game in Steam's library\n",
         stderr);
     return 2;
 }
@@ -76,6 +78,26 @@ void MakeLauncherHome(const std::filesystem::path& home, std::size_t prefixes, s
     }
 }
 
+// A player of many Steam games: Steam keeps a prefix for each Windows game ever started, and the game sits in
+// Steam's own library, where its app manifest names its folder.
+void MakeSteamHome(const std::filesystem::path& home, std::size_t otherGames, std::size_t registryBytes) {
+    namespace fs = std::filesystem;
+    const fs::path steam = home / ".local/share/Steam/steamapps";
+    const std::string without = bench_data::MakeSystemReg(registryBytes, "");
+    for (std::size_t app = 0; app < otherGames; ++app) {
+        const fs::path prefix = steam / "compatdata" / std::to_string(200000 + app) / "pfx";
+        bench_data::MakePrefixSkeleton(prefix);
+        bench_data::WriteFile(prefix / "system.reg", without);
+    }
+    bench_data::WriteFile(steam / "appmanifest_13240.acf",
+                          "\"AppState\"\n{\n\t\"appid\"\t\t\"13240\"\n\t\"installdir\"\t\t\"Unreal "
+                          "Tournament\"\n}\n");
+    const fs::path system = steam / "common/Unreal Tournament/System";
+    bench_data::FillClientFolder(system, 5);
+    bench_data::WriteFile(system / "Core.u", "core");
+    bench_data::WriteFile(system / "UnrealTournament.exe", "MZ");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +113,10 @@ int main(int argc, char** argv) {
             bench_data::WriteFile(root / "system.reg",
                                   bench_data::MakeSystemReg(std::stoull(argv[3]), "C:\\UT"));
             bench_data::FillClientFolder(root / "drive_c" / "UT" / "System", std::stoull(argv[4]));
+            return 0;
+        }
+        if (command == "steam-home" && argc == 5) {
+            MakeSteamHome(argv[2], std::stoull(argv[3]), std::stoull(argv[4]));
             return 0;
         }
         if (command == "launcher-home" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "no-game"))) {

@@ -72,8 +72,8 @@ void TMainRules::edtVersionChange() {
 }
 
 void TMainRules::btnCopyClick() {
-    const std::string source = client_files::ClientFilePath(game_.systemPath, SelectedFile());
-    const std::string target = client_files::ClientFilePath(game_.systemPath, GetTargetFileName());
+    const std::string source = client_files::ClientFilePath(GetSystemPath(), SelectedFile());
+    const std::string target = client_files::ClientFilePath(GetSystemPath(), GetTargetFileName());
     bool proceed = true;
     if (client_files::ClientFileExists(game_.files, target)) {
         /* TRANSLATORS: The question before overwriting; %s is the client file's name, such as
@@ -89,7 +89,7 @@ void TMainRules::btnCopyClick() {
 }
 
 void TMainRules::btnDeleteClick() {
-    const std::string path = client_files::ClientFilePath(game_.systemPath, SelectedFile());
+    const std::string path = client_files::ClientFilePath(GetSystemPath(), SelectedFile());
     /* TRANSLATORS: %s is the full path of the client file to remove. */
     if (controls_.Confirm(Inserted(Tr("%s\n\nRemove this Korbo Client INI File?"), path)) &&
         client_files::RemoveClientFile(game_.files, path)) {
@@ -99,8 +99,8 @@ void TMainRules::btnDeleteClick() {
 
 void TMainRules::RefreshFileList() {
     try {
-        if (!game_.systemPath.empty()) {
-            std::vector<std::string> names = client_files::ListClientFiles(game_.files, game_.systemPath);
+        if (!GetSystemPath().empty()) {
+            std::vector<std::string> names = client_files::ListClientFiles(game_.files, GetSystemPath());
             controls_.ClearFiles();
             names_.clear();
             for (std::string& name : names) {
@@ -120,7 +120,7 @@ void TMainRules::RefreshFileList() {
 }
 
 void TMainRules::UpdateControlStates() {
-    controls_.SetEnabled(TSwitchable::cmbINIFiles, !game_.systemPath.empty());
+    controls_.SetEnabled(TSwitchable::cmbINIFiles, !GetSystemPath().empty());
     const bool selected = FileSelected();
     controls_.SetEnabled(TSwitchable::btnDelete, selected);
     controls_.SetEnabled(TSwitchable::edtVersion, selected);

@@ -84,8 +84,9 @@ public:
     void UpdateControlStates();
     std::string GetTargetFileName() const;
 
-    // The System folder the window shows and acts on; "" before Create and when no place holds the game.
-    const std::string& SystemPath() const { return game_.systemPath; }
+    // The System folder the window shows and every command acts on: the one search's answer, never looked for
+    // again; "" before Create and when no place holds the game.
+    const std::string& GetSystemPath() const { return game_.systemPath; }
 
 private:
     void ShowGame();

@@ -48,6 +48,28 @@ std::string SteamLibraries(std::size_t count) {
     return Inserted(TrN("%s Steam library", "%s Steam libraries", count), std::to_string(count));
 }
 
+// A launcher's record of the game, the launcher named by its own name.
+std::string Recorded(const SystemFolderOrigin& origin) {
+    const std::string launcher =
+        origin.launcher != nullptr ? std::string(origin.launcher->name) : std::string();
+    switch (origin.recordForm) {
+    case game_search::RecordForm::GogInstall:
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": %s is a game launcher (such as
+           Heroic) that installed the game from GOG, the shop it came from. */
+        return Inserted(Tr("%s (GOG)"), launcher);
+    case game_search::RecordForm::AddedGame:
+        /* TRANSLATORS: Where the game's folder was found, after "Found in:": %s is a game launcher (such as
+           Heroic) to which the player added the game by hand. */
+        return Inserted(Tr("%s (added game)"), launcher);
+    case game_search::RecordForm::Named:
+        break;
+    }
+    /* TRANSLATORS: Where the game's folder was found, after "Found in:": %1$s is a game launcher (such as
+       Lutris, or Bottles, which keeps Wine prefixes as "bottles"), %2$s the game's name in it or the name of
+       its bottle. */
+    return Inserted(Tr("%1$s: %2$s"), {launcher, origin.recordName});
+}
+
 std::string FoundIn(const SystemFolderOrigin& origin) {
     switch (origin.source) {
     case SystemFolderSource::RegistryThisComputer:
@@ -67,22 +89,8 @@ std::string FoundIn(const SystemFolderOrigin& origin) {
     case SystemFolderSource::ProgramFolder:
         /* TRANSLATORS: Where the game's folder was found, after "Found in:". */
         return Tr("this program's folder");
-    case SystemFolderSource::HeroicGog:
-        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Heroic is a game launcher; GOG
-           is the shop the game came from. */
-        return Tr("Heroic (GOG)");
-    case SystemFolderSource::HeroicAddedGame:
-        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Heroic is a game launcher; the
-           player added the game to it by hand. */
-        return Tr("Heroic (added game)");
-    case SystemFolderSource::Lutris:
-        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Lutris is a game launcher; %s
-           is the game's name in it. */
-        return Inserted(Tr("Lutris: %s"), origin.game);
-    case SystemFolderSource::Bottles:
-        /* TRANSLATORS: Where the game's folder was found, after "Found in:". Bottles is a program that
-           keeps Wine prefixes ("bottles"); %s is the bottle's name. */
-        return Inserted(Tr("Bottles: %s"), origin.game);
+    case SystemFolderSource::LauncherRecord:
+        return Recorded(origin);
     case SystemFolderSource::LinuxGame:
         /* TRANSLATORS: Where the game's folder was found, after "Found in:": the native Linux version of the
            game, as opposed to the Windows one under Wine. */
@@ -113,10 +121,7 @@ std::string FoundTip(const SystemFolderOrigin& origin) {
         tip = Inserted(Tr("System folder on this computer: %s"), origin.hostFolder);
     }
     tip += "\n";
-    const bool record = origin.source == SystemFolderSource::HeroicGog ||
-                        origin.source == SystemFolderSource::HeroicAddedGame ||
-                        origin.source == SystemFolderSource::Lutris ||
-                        origin.source == SystemFolderSource::Bottles;
+    const bool record = origin.source == SystemFolderSource::LauncherRecord;
     if (origin.prefix.empty()) {
         return tip + Inserted(Tr("Found in: %s"), place);
     }
@@ -135,12 +140,28 @@ std::string FoundTip(const SystemFolderOrigin& origin) {
                               {place, origin.prefix});
     }
     /* TRANSLATORS: %1$s is one of the places, such as "registry, this user"; %2$s is the folder of the Wine
-       prefix whose registry or drive that is; %3$s is the launcher that keeps that prefix (Lutris, Steam,
-       Heroic, Bottles, PlayOnLinux, winetricks) or Wine itself. */
-    return tip + Inserted(Tr("Found in: %1$s, of the Wine prefix %2$s (%3$s)"),
-                          {place, origin.prefix, std::string(platform::LauncherName(origin.launcher))});
+       prefix whose registry or drive that is; %3$s is the game launcher that keeps that prefix (such as
+       Lutris or Steam) or Wine itself. */
+    const std::string launcher =
+        origin.launcher != nullptr ? std::string(origin.launcher->name) : std::string();
+    return tip +
+           Inserted(Tr("Found in: %1$s, of the Wine prefix %2$s (%3$s)"), {place, origin.prefix, launcher});
 #endif
 }
+
+#ifndef _WIN32
+// Every one of `items`, as a sentence names them all: "Heroic, Lutris and Bottles".
+std::string EveryOne(const std::vector<std::string>& items) {
+    if (items.size() < 2) {
+        return Listed(items);
+    }
+    const std::vector<std::string> allButLast(items.begin(), items.end() - 1);
+    /* TRANSLATORS: Joins the last of all the items of a list, such as the game launchers in "Heroic, Lutris
+       and Bottles": %1$s is the list so far, %2$s the last item. */
+    return Inserted(Tr("%1$s and %2$s"), {Listed(allButLast), items.back()});
+}
+
+#endif
 
 std::string NotFoundTip(const SystemFolderOrigin& origin) {
 #ifdef _WIN32
@@ -148,9 +169,9 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
        user. */
     std::vector<std::string> places = {Tr("registry, this computer and this user"), "GOG",
                                        SteamLibraries(origin.steamLibraries)};
-    if (!origin.folders.empty()) {
+    if (!origin.programFolders.empty()) {
         /* TRANSLATORS: One of the places searched; %s is the folder this program runs from. */
-        places.push_back(Inserted(Tr("this program's folder %s"), Listed(origin.folders)));
+        places.push_back(Inserted(Tr("this program's folder %s"), Listed(origin.programFolders)));
     }
     if (!origin.defaultFolders.empty()) {
         /* TRANSLATORS: One of the places searched; %s lists the folders, the form follows how many. */
@@ -171,11 +192,8 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
                Inserted(Tr("To choose another prefix, start the program as %s"), kChoose);
     }
     std::vector<std::string> launchers;
-    for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
-        // Plain Wine's one place is better known by its folder than as a launcher.
-        const std::string name = launcher.launcher == platform::Launcher::Wine
-                                     ? std::string("~/.wine")
-                                     : std::string(platform::LauncherName(launcher.launcher));
+    for (const game_search::LauncherPrefixes& launcher : origin.prefixesSearched) {
+        const std::string name = launcher.launcher != nullptr ? std::string(launcher.launcher->listed) : "";
         /* TRANSLATORS: How many Wine prefixes of a launcher were searched: %1$s is the launcher (or
            ~/.wine), %2$s the number. */
         launchers.push_back(Inserted(TrN("%1$s: %2$s prefix", "%1$s: %2$s prefixes", launcher.prefixes),
@@ -189,16 +207,19 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
     places.push_back(Inserted(registries, Listed(launchers)));
     places.push_back(SteamLibraries(origin.steamLibraries));
     const std::size_t records = origin.launcherRecords;
-    /* TRANSLATORS: One of the places searched: %s is how many games the launchers Heroic, Lutris and
-       Bottles record. */
-    const auto recorded = TrN("%s game recorded by Heroic, Lutris and Bottles",
-                              "%s games recorded by Heroic, Lutris and Bottles", records);
-    places.push_back(Inserted(recorded, std::to_string(records)));
-    if (!origin.folders.empty()) {
-        const std::size_t count = origin.folders.size();
+    std::vector<std::string> recording;
+    for (const game_search::Launcher* launcher : game_search::RecordingLaunchers()) {
+        recording.emplace_back(launcher->name);
+    }
+    /* TRANSLATORS: One of the places searched: %1$s is how many games the game launchers listed in %2$s
+       (such as "Heroic, Lutris and Bottles") record. */
+    const auto recorded = TrN("%1$s game recorded by %2$s", "%1$s games recorded by %2$s", records);
+    places.push_back(Inserted(recorded, {std::to_string(records), EveryOne(recording)}));
+    if (!origin.nativeFolders.empty()) {
+        const std::size_t count = origin.nativeFolders.size();
         /* TRANSLATORS: One of the places searched; %s lists the folders, the form follows how many. */
         const auto own = TrN("the Linux game's own folder: %s", "the Linux game's own folders: %s", count);
-        places.push_back(Inserted(own, Listed(origin.folders)));
+        places.push_back(Inserted(own, Listed(origin.nativeFolders)));
     }
     /* TRANSLATORS: One of the places searched, the last. */
     places.push_back(Tr("the installers' default folders in each prefix"));

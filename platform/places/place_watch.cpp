@@ -1,9 +1,8 @@
 #include "platform/place_watch.h"
 
-#include "storage.h"
+#include "watch_state.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <utility>
 
@@ -11,10 +10,12 @@ namespace platform {
 
 namespace {
 
-// A place first met after the deadline still gets this long: one on a share that answers does so in a few
-// milliseconds, and each place that does not costs this much more. A search that goes on past the deadline
+// A call first made after the deadline still gets this long: storage that answers does so in a few
+// milliseconds, and each call that does not costs this much more. A search that goes on past the deadline
 // reads a slow local disk, which is never cut short, and meets the storage after it in this way.
 constexpr auto kGrace = std::chrono::milliseconds(25);
+
+thread_local PlaceWatch::State* current = nullptr;
 
 } // namespace
 
@@ -35,21 +36,6 @@ void PlaceTrail::Set(const std::string& path) {
     shared_->at = path;
 }
 
-struct PlaceWatch::State {
-    SearchClock::time_point deadline;
-    places::Storage storage;
-    std::map<std::string, bool, std::less<>> answered; // by storage root
-    std::vector<std::string> late;
-    PlaceTrail trail;
-    State* outer = nullptr;
-};
-
-namespace {
-
-thread_local PlaceWatch::State* current = nullptr;
-
-} // namespace
-
 PlaceWatch::PlaceWatch(SearchClock::time_point deadline) : state_(std::make_unique<State>()) {
     state_->deadline = deadline;
     state_->outer = std::exchange(current, state_.get());
@@ -67,27 +53,47 @@ const PlaceTrail& PlaceWatch::Trail() const {
     return state_->trail;
 }
 
+namespace places {
+
+PlaceWatch::State* CurrentWatch() {
+    return current;
+}
+
+SearchClock::time_point WaitUntil(const PlaceWatch::State& watch) {
+    return std::max(watch.deadline, SearchClock::now() + kGrace);
+}
+
+bool KeyAnswers(PlaceWatch::State& watch, const std::string& key, const std::string& probe,
+                const std::string& asked) {
+    const auto [known, first] = watch.answered.try_emplace(key, false);
+    if (!first) {
+        return known->second;
+    }
+    known->second = watch.storage.AnswersBy(probe, WaitUntil(watch));
+    if (!known->second) {
+        watch.late.push_back(asked);
+    }
+    return known->second;
+}
+
+void MarkLate(PlaceWatch::State& watch, const std::string& key, const std::string& asked) {
+    const auto known = watch.answered.try_emplace(key, true).first;
+    if (known->second) {
+        known->second = false;
+        watch.late.push_back(asked);
+    }
+}
+
+} // namespace places
+
 bool PlaceAnswers(const std::string& hostPath) {
     PlaceWatch::State* const watch = current;
     if (watch == nullptr) {
         return true;
     }
     watch->trail.Set(hostPath);
-    std::string root = watch->storage.RootOf(hostPath);
-    if (root.empty()) {
-        return true;
-    }
-    const auto [known, first] = watch->answered.try_emplace(std::move(root), false);
-    if (!first) {
-        return known->second;
-    }
-    const SearchClock::time_point now = SearchClock::now();
-    const SearchClock::time_point until = std::max(watch->deadline, now + kGrace);
-    known->second = places::AnswersBy(hostPath, until);
-    if (!known->second) {
-        watch->late.push_back(hostPath);
-    }
-    return known->second;
+    const std::string key = watch->storage.RootOf(hostPath, *watch);
+    return key.empty() || places::KeyAnswers(*watch, key, hostPath, hostPath);
 }
 
 } // namespace platform

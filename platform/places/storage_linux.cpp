@@ -1,19 +1,16 @@
-#include "../wine/posix_handles.h"
-#include "storage.h"
+#include "storage_linux.h"
+
+#include "watch_state.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
-#include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::places {
@@ -50,9 +47,22 @@ bool Within(const std::string& path, const std::string& point) {
            (path.starts_with(point) && (path.size() == point.size() || path[point.size()] == '/'));
 }
 
+// The names of `text` between slashes, pushed so that the first is taken next.
+void PushNames(std::vector<std::string>& names, std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('/', at), text.size());
+        if (end > at) {
+            parts.emplace_back(text.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    names.insert(names.end(), parts.rbegin(), parts.rend());
+}
+
 } // namespace
 
-Storage::Storage() {
+Storage::Storage() : parts_(std::make_unique<Parts>()) {
     // A file of /proc has no size to read up to.
     std::ifstream lines("/proc/self/mountinfo");
     std::string line;
@@ -70,45 +80,48 @@ Storage::Storage() {
         if (!(words >> type)) {
             continue;
         }
-        mounts_.push_back(
-            {Unescaped(point), std::find(kLocalTypes.begin(), kLocalTypes.end(), type) != kLocalTypes.end()});
+        parts_->mounts.push_back(
+            {Unescaped(point), std::find(kLocalTypes.begin(), kLocalTypes.end(), type) != kLocalTypes.end(),
+             type == "autofs"});
     }
     // A mount over another hides it: the longest point wins, and of equal ones the later.
-    std::reverse(mounts_.begin(), mounts_.end());
-    std::stable_sort(mounts_.begin(), mounts_.end(),
-                     [](const Mount& a, const Mount& b) { return a.point.size() > b.point.size(); });
+    std::vector<Parts::Mount>& mounts = parts_->mounts;
+    std::reverse(mounts.begin(), mounts.end());
+    std::stable_sort(mounts.begin(), mounts.end(), [](const Parts::Mount& a, const Parts::Mount& b) {
+        return a.point.size() > b.point.size();
+    });
 }
 
-const Storage::Mount* Storage::MountOf(const std::string& path) const {
-    for (const Mount& mount : mounts_) {
-        if (Within(path, mount.point)) {
-            return &mount;
-        }
+Storage::~Storage() = default;
+
+std::string Storage::Parts::KeyOf(const std::string& path) const {
+    const auto mount =
+        std::find_if(mounts.begin(), mounts.end(), [&](const Mount& m) { return Within(path, m.point); });
+    if (mount == mounts.end() || mount->local) {
+        return {};
     }
-    return nullptr;
+    if (mount->automount && path.size() > mount->point.size() + 1) {
+        const std::size_t start = mount->point == "/" ? 1 : mount->point.size() + 1;
+        return path.substr(0, path.find('/', start));
+    }
+    return mount->point;
 }
 
-std::string Storage::RootOf(const std::string& path) {
+std::string Storage::RootOf(const std::string& path, PlaceWatch::State& watch) {
+    return parts_->Walk(path, watch, nullptr);
+}
+
+std::string Storage::Parts::Walk(const std::string& path, PlaceWatch::State& watch, std::string* resolved) {
+    Parts& own = *this;
     if (!path.starts_with('/')) {
-        const Mount* mount = MountOf(path);
-        return mount == nullptr || mount->local ? std::string() : mount->point;
+        return own.KeyOf(path);
     }
-    // Walked a name at a time, as the kernel does, so that a link in a home onto a share is seen before
-    // anything on the share is touched. Only names on a local disk are looked at.
+    // Walked a name at a time, as the kernel does, so that a link onto a share is seen before anything on
+    // the share is touched; a name on storage that may not answer is looked at by the watch's child, once
+    // that storage has answered.
     std::vector<std::string> names; // still to walk, the next last
-    const auto push = [&names](std::string_view text) {
-        std::vector<std::string> parts;
-        for (std::size_t at = 0; at <= text.size();) {
-            const std::size_t end = std::min(text.find('/', at), text.size());
-            if (end > at) {
-                parts.emplace_back(text.substr(at, end - at));
-            }
-            at = end + 1;
-        }
-        names.insert(names.end(), parts.rbegin(), parts.rend());
-    };
-    push(path);
-    std::string walked;
+    PushNames(names, path);
+    std::string at; // walked so far
     for (int links = 0; !names.empty();) {
         const std::string name = std::move(names.back());
         names.pop_back();
@@ -116,93 +129,91 @@ std::string Storage::RootOf(const std::string& path) {
             continue;
         }
         if (name == "..") {
-            walked.erase(std::min(walked.rfind('/'), walked.size()));
+            at.erase(std::min(at.rfind('/'), at.size()));
             continue;
         }
-        std::string next = walked;
+        std::string next = at;
         next.append(1, '/').append(name);
-        if (const auto known = walked_.find(next); known != walked_.end()) {
+        if (const auto known = own.walked.find(next); known != own.walked.end()) {
             if (!known->second) {
-                return {};
+                return own.KeyOf(next);
             }
-            walked = std::move(next);
+            at = std::move(next);
             continue;
         }
-        if (const Mount* mount = MountOf(next); mount != nullptr && !mount->local) {
-            return mount->point;
+        std::string key = own.KeyOf(next);
+        if (!key.empty() && !KeyAnswers(watch, key, next, path)) {
+            return key;
         }
         struct stat info {};
-        if (lstat(next.c_str(), &info) != 0) {
+        bool found = false;
+        if (key.empty()) {
+            found = lstat(next.c_str(), &info) == 0;
+        } else {
+            const std::optional<int> status = own.runner.Begin(Call::LinkStat, next, WaitUntil(watch));
+            std::optional<std::string> answer;
+            if (status && *status == 0) {
+                answer = own.runner.Rest([&watch] { return WaitUntil(watch); });
+            }
+            if (own.runner.WasCut()) {
+                MarkLate(watch, key, path);
+                return key;
+            }
+            found = answer && answer->size() == sizeof info;
+            if (found) {
+                std::memcpy(&info, answer->data(), sizeof info);
+            }
+        }
+        if (!found) {
             // Missing here: nothing further can be on other storage.
-            walked_.emplace(std::move(next), false);
-            return {};
+            own.walked.emplace(next, false);
+            return key;
         }
         if (S_ISLNK(info.st_mode) && ++links <= kMaxLinks) {
-            std::string target(PATH_MAX, '\0');
-            const ssize_t length = readlink(next.c_str(), target.data(), target.size());
-            if (length <= 0) {
-                return {};
+            std::string target;
+            if (key.empty()) {
+                target.resize(PATH_MAX);
+                const ssize_t length = readlink(next.c_str(), target.data(), target.size());
+                target.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+            } else if (own.runner.Begin(Call::ReadLink, next, WaitUntil(watch)) == 0) {
+                target = own.runner.Rest([&watch] { return WaitUntil(watch); }).value_or(std::string());
             }
-            target.resize(static_cast<std::size_t>(length));
+            if (!key.empty() && own.runner.WasCut()) {
+                MarkLate(watch, key, path);
+                return key;
+            }
+            if (target.empty()) {
+                return key;
+            }
             if (target.starts_with('/')) {
-                walked.clear();
+                at.clear();
             }
-            push(target);
+            PushNames(names, target);
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            walked_.emplace(next, true);
+            own.walked.emplace(next, true);
         }
-        walked = std::move(next);
+        at = std::move(next);
     }
-    return {};
+    if (at.empty()) {
+        at = "/";
+    }
+    std::string key = own.KeyOf(at);
+    if (resolved != nullptr) {
+        *resolved = std::move(at);
+    }
+    return key;
 }
 
-bool AnswersBy(const std::string& path, SearchClock::time_point until) {
-    std::array<int, 2> ends{};
-    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
-        return true; // touched here then, as without a watch
+bool Storage::AnswersBy(const std::string& path, SearchClock::time_point until) {
+    Runner& runner = parts_->runner;
+    const std::optional<int> status = runner.Begin(Call::Stat, path, until);
+    if (status && *status == 0) {
+        runner.Rest([until] { return until; });
     }
-    wine::FileDescriptor answer(ends[0]);
-    wine::FileDescriptor write(ends[1]);
-    const char* const target = path.c_str();
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only async-signal-safe calls from here on: the parent has other threads. Every descriptor but the
-        // answer's goes, so that a child left hanging holds no window connection or output pipe open.
-        if (ends[1] != 3) {
-            dup2(ends[1], 3);
-        }
-        syscall(SYS_close_range, 4U, ~0U, 0U);
-        const int null = open("/dev/null", O_RDWR);
-        for (int fd = 0; fd < 3 && null >= 0; ++fd) {
-            dup2(null, fd);
-        }
-        struct stat info {};
-        const char answered = stat(target, &info) == 0 ? 1 : 0;
-        [[maybe_unused]] const ssize_t written = ::write(3, &answered, 1);
-        _exit(0);
-    }
-    write.Close();
-    if (child < 0) {
-        return true;
-    }
-    pollfd ready{answer.Get(), POLLIN, 0};
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - SearchClock::now()).count();
-        const int got = poll(&ready, 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got > 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            return true;
-        }
-        // Left to end when the storage answers; it is reaped with the program.
-        kill(child, SIGKILL);
-        return false;
-    }
+    // A child that could not be made is no sign of the storage: its calls fail as missing.
+    return !runner.WasCut();
 }
 
 } // namespace platform::places

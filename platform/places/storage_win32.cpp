@@ -1,52 +1,191 @@
 #include "storage.h"
+#include "windows_paths.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <utility>
 
 namespace platform::places {
 
 namespace {
 
-bool IsSlash(char c) {
-    return c == '\\' || c == '/';
+// As many reparse points as Windows follows in one path.
+constexpr int kMaxLinks = 63;
+
+// A path as the A functions take it (the ANSI code page, which the program's manifest makes UTF-8), so that
+// a backslash is never read out of a double-byte letter.
+std::wstring Wide(const std::string& text) {
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    return wide;
 }
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+std::string Narrow(const std::wstring& text) {
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+// The names of `rest`, the next last, onto `names`; ".." of a path given goes lexically, as Win32 takes it
+// away before the system sees the path, while ".." of a relative link's target is the walk's.
+void Push(std::vector<std::wstring>& names, const std::wstring& rest, bool lexical) {
+    std::vector<std::wstring> parts;
+    for (std::size_t at = 0; at <= rest.size();) {
+        const std::size_t end = std::min(rest.find(L'\\', at), rest.size());
+        std::wstring name = rest.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == L".") {
+            continue;
+        }
+        if (lexical && name == L"..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(std::move(name));
+    }
+    names.insert(names.end(), parts.rbegin(), parts.rend());
 }
 
 } // namespace
 
-Storage::Storage() {
-    std::string drive(MAX_PATH, '\0');
+struct Storage::Parts {
+    // What the walk learnt of one name on the system drive.
+    struct Step {
+        enum class Kind { Folder, Missing, Link, Unreadable } kind = Kind::Folder;
+        std::wstring target; // Link: where it leads
+        bool relative = false;
+    };
+    Step Look(const std::wstring& path) const;
+    std::wstring Walk(const std::wstring& rest);
+
+    LinkCalls calls;
+    std::wstring systemDrive;  // "C:"
+    std::wstring systemVolume; // its volume name in capitals; "" when unknown
+    std::map<std::wstring, Step> steps;
+};
+
+Storage::Storage() : Storage(SystemLinkCalls()) {}
+
+Storage::Storage(LinkCalls calls) : parts_(std::make_unique<Parts>()) {
+    Parts& own = *parts_;
+    own.calls = std::move(calls);
+    std::wstring drive(MAX_PATH, L'\0');
     const DWORD length =
-        GetEnvironmentVariableA("SystemDrive", drive.data(), static_cast<DWORD>(drive.size()));
-    systemDrive_ = length == 2 && drive[1] == ':' ? std::string{Upper(drive[0]), ':'} : std::string("C:");
+        GetEnvironmentVariableW(L"SystemDrive", drive.data(), static_cast<DWORD>(drive.size()));
+    own.systemDrive = length == 2 && drive[1] == L':' ? Capitals(drive.substr(0, 2)) : std::wstring(L"C:");
+    own.systemVolume = Capitals(own.calls.volumeOf(own.systemDrive + L"\\"));
+}
+
+Storage::~Storage() = default;
+
+std::string Storage::RootOf(const std::string& path, PlaceWatch::State& /*watch*/) {
+    return RootOf(path);
 }
 
 std::string Storage::RootOf(const std::string& path) {
-    // \\server\share\...: a network share, whatever letter it may also have.
-    if (path.size() > 2 && IsSlash(path[0]) && IsSlash(path[1])) {
-        std::size_t end = 2;
-        for (int part = 0; part < 2 && end != std::string::npos; ++part) {
-            end = path.find_first_of("\\/", end + (part == 0 ? 0 : 1));
-        }
-        return path.substr(0, end);
-    }
-    // Another drive may be mapped to a share or be a disk that sleeps; the system's answers.
-    if (path.size() >= 2 && path[1] == ':' && Upper(path[0]) != systemDrive_[0]) {
-        return std::string{Upper(path[0]), ':'};
+    const std::wstring& systemDrive = parts_->systemDrive;
+    const std::wstring& systemVolume = parts_->systemVolume;
+    const PathStart start = StartOf(Wide(path));
+    switch (start.kind) {
+    case PathStart::Kind::Drive:
+        return start.root == systemDrive ? Narrow(parts_->Walk(start.rest)) : Narrow(start.root);
+    case PathStart::Kind::Volume:
+        return !systemVolume.empty() && start.root == systemVolume ? Narrow(parts_->Walk(start.rest))
+                                                                   : Narrow(start.root);
+    case PathStart::Kind::Share:
+    case PathStart::Kind::Device:
+        return Narrow(start.root);
+    case PathStart::Kind::Relative:
+        break;
     }
     return {};
 }
 
-bool AnswersBy(const std::string& path, SearchClock::time_point until) {
+Storage::Parts::Step Storage::Parts::Look(const std::wstring& path) const {
+    const DWORD attributes = calls.attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {Step::Kind::Missing, {}, false};
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return {Step::Kind::Folder, {}, false};
+    }
+    std::vector<unsigned char> data;
+    if (!calls.reparseData(path, data)) {
+        return {Step::Kind::Unreadable, {}, false};
+    }
+    std::optional<LinkTarget> target = ReparseTarget(data.data(), data.size());
+    if (!target) {
+        return {Step::Kind::Unreadable, {}, false};
+    }
+    return {Step::Kind::Link, std::move(target->path), target->relative};
+}
+
+std::wstring Storage::Parts::Walk(const std::wstring& rest) {
+    // A name at a time from the drive's root, as the system resolves a path, so that a link onto other
+    // storage is seen before anything there is touched.
+    std::vector<std::wstring> names; // still to walk, the next last
+    Push(names, rest, true);
+    std::wstring walked = systemDrive;
+    for (int links = 0; !names.empty();) {
+        const std::wstring name = std::move(names.back());
+        names.pop_back();
+        if (name == L"..") {
+            if (const std::size_t last = walked.rfind(L'\\'); last != std::wstring::npos) {
+                walked.erase(last);
+            }
+            continue;
+        }
+        std::wstring next = walked;
+        next.append(1, L'\\').append(name);
+        auto known = steps.find(next);
+        if (known == steps.end()) {
+            known = steps.emplace(next, Look(next)).first;
+        }
+        const Step& step = known->second;
+        switch (step.kind) {
+        case Step::Kind::Folder:
+            walked = std::move(next);
+            continue;
+        case Step::Kind::Missing:
+            // Nothing further can be on other storage, and the system fails the path at once.
+            return {};
+        case Step::Kind::Unreadable:
+            return Capitals(next);
+        case Step::Kind::Link:
+            break;
+        }
+        if (++links > kMaxLinks) {
+            return {}; // the system gives up on the path as soon
+        }
+        if (step.relative) {
+            if (step.target.starts_with(L'\\')) {
+                walked = systemDrive;
+            }
+            Push(names, step.target, false);
+            continue;
+        }
+        const PathStart target = StartOf(step.target);
+        const bool local = (target.kind == PathStart::Kind::Drive && target.root == systemDrive) ||
+                           (target.kind == PathStart::Kind::Volume && target.root == systemVolume);
+        if (!local) {
+            return target.kind == PathStart::Kind::Relative ? Capitals(next) : target.root;
+        }
+        walked = systemDrive;
+        Push(names, target.rest, false);
+    }
+    return {};
+}
+
+bool Storage::AnswersBy(const std::string& path, SearchClock::time_point until) {
     struct Answer {
         std::mutex lock;
         std::condition_variable ended;

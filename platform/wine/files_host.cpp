@@ -1,3 +1,4 @@
+#include "../places/watched.h"
 #include "ascii_case.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -164,17 +165,12 @@ std::vector<std::string> FindFiles(const FileSpace& space, const std::string& fo
                                    const std::string& pattern) {
     std::vector<std::string> names;
     const std::string host = HostPath(space, folder);
-    if (host.empty() || !PlaceAnswers(host)) {
+    if (host.empty()) {
         return names;
     }
-    const UniqueDir dir(opendir(host.c_str()));
-    if (!dir) {
-        return names;
-    }
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && wine::MatchesWildcard(name, pattern)) {
-            names.emplace_back(name);
+    for (std::string& name : places::NamesIn(host).value_or(std::vector<std::string>())) {
+        if (wine::MatchesWildcard(name, pattern)) {
+            names.push_back(std::move(name));
         }
     }
     return names;
@@ -205,14 +201,14 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 
 bool FileExists(const FileSpace& space, const std::string& path) {
     const std::string host = HostPath(space, path);
-    struct stat info {};
-    return !host.empty() && PlaceAnswers(host) && stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(host);
+    return info && S_ISREG(info->st_mode);
 }
 
 bool FolderExists(const FileSpace& space, const std::string& path) {
     const std::string host = HostPath(space, path);
-    struct stat info {};
-    return !host.empty() && PlaceAnswers(host) && stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const std::optional<struct stat> info = host.empty() ? std::nullopt : places::StatOf(host);
+    return info && S_ISDIR(info->st_mode);
 }
 
 bool RemoveFile(const FileSpace& space, const std::string& path) {

@@ -24,11 +24,12 @@ bool OnLocalDisk(int fd) {
 
 } // namespace
 
-std::optional<MappedFile> MappedFile::Map(int fd, const struct stat& info, const char* path) {
+std::optional<MappedFile> MappedFile::Map(int fd, const char* path) {
+    struct stat info {};
     struct stat named {};
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_size < 0 || lstat(path, &named) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_ino != info.st_ino || named.st_dev != info.st_dev ||
-        !OnLocalDisk(fd)) {
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_size < 0 ||
+        lstat(path, &named) != 0 || !S_ISREG(named.st_mode) || named.st_ino != info.st_ino ||
+        named.st_dev != info.st_dev || !OnLocalDisk(fd)) {
         return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(info.st_size);

@@ -11,12 +11,12 @@ namespace platform::wine {
 // A file mapped into memory for as long as the object lives.
 class MappedFile {
 public:
-    // Maps the file open as `fd` (`info` its fstat), opened by `path`, when that is safe: a regular file on
-    // a local disk, which a page fault cannot leave waiting on a server, named by `path` itself rather than
+    // Maps the file open as `fd` (-1 for none), opened by `path`, when that is safe: a regular file on a
+    // local disk, which a page fault cannot leave waiting on a server, named by `path` itself rather than
     // through a symbolic link and with no other link to it, since Wine rewrites such a file in place rather
     // than renaming a new one over it, and a mapping of a file cut short while it is read faults. Nullopt
     // otherwise, or when the mapping fails: the file is then read().
-    static std::optional<MappedFile> Map(int fd, const struct stat& info, const char* path);
+    static std::optional<MappedFile> Map(int fd, const char* path);
 
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&&) = delete;

@@ -1,11 +1,9 @@
-#include "launchers/launcher_records.h"
-#include "launchers/prefix_choice.h"
+#include "../places/watched.h"
 #include "mapped_file.h"
 #include "platform/errors.h"
-#include "platform/place_watch.h"
+#include "platform/prefix_registry.h"
 #include "platform/registry.h"
-#include "platform/wine_places.h"
-#include "posix_handles.h"
+#include "platform/search_environment.h"
 #include "registry_view.h"
 #include "wine_registry_file.h"
 
@@ -29,13 +27,8 @@ namespace {
 std::optional<std::vector<std::optional<wine::RegValue>>>
 ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const RegistryValueName> lookups) {
     const std::string path = prefix + (hive == RegistryHive::LocalMachine ? "/system.reg" : "/user.reg");
-    if (!PlaceAnswers(path)) {
-        return std::nullopt;
-    }
-    // O_NONBLOCK: a FIFO in place of the file must not hang the lookup; only a regular file counts.
-    const wine::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    places::HostFile file(path);
+    if (!file.IsOpen()) {
         return std::nullopt;
     }
     std::vector<wine::ValueLookup> asked;
@@ -43,19 +36,12 @@ ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const Reg
         asked.push_back({lookup.keyPath, lookup.valueName});
     }
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
-    const std::optional<wine::MappedFile> mapped = wine::MappedFile::Map(file.Get(), info, path.c_str());
+    const std::optional<wine::MappedFile> mapped = wine::MappedFile::Map(file.LocalFd(), path.c_str());
     bool failed = false;
     const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
-        for (;;) {
-            const ssize_t count = read(file.Get(), buffer.data(), buffer.size());
-            if (count >= 0) {
-                return static_cast<std::size_t>(count);
-            }
-            if (errno != EINTR) {
-                failed = true;
-                return 0;
-            }
-        }
+        const std::optional<std::size_t> count = file.Read(buffer);
+        failed = failed || !count;
+        return count.value_or(0);
     };
     std::vector<std::optional<wine::RegValue>> values =
         mapped ? wine::FindValuesFor32BitProgram(mapped->Text(), asked)
@@ -77,14 +63,17 @@ bool IsString(const wine::RegValue& value) {
 
 } // namespace
 
+// Wine's own rule for the prefix of a program that names none: $WINEPREFIX, else ~/.wine. The launchers'
+// prefixes are the search's to find.
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
+    const SearchEnvironment env = SearchEnvironment::OfProcess();
+    std::string prefix = env.winePrefix.empty() ? env.home + "/.wine" : env.winePrefix;
+    while (prefix.size() > 1 && prefix.back() == '/') {
+        prefix.pop_back();
+    }
     const RegistryValueName lookup{keyPath, valueName};
-    std::optional<wine::RegValue> value;
-    wine::ChoosePrefix(SearchEnvironment::OfProcess(), [&](const std::string& prefix) {
-        auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
-        value = values ? std::move(values->front()) : std::nullopt;
-        return value.has_value();
-    });
+    auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
+    const std::optional<wine::RegValue> value = values ? std::move(values->front()) : std::nullopt;
     if (!value) {
         return {};
     }
@@ -115,35 +104,6 @@ std::vector<RegistryRead> ReadPrefixValues(const std::string& prefix, RegistryHi
         }
     }
     return reads;
-}
-
-PrefixesToSearch FindPrefixesToSearch(const SearchEnvironment& env) {
-    PrefixesToSearch list;
-    if (!env.winePrefix.empty()) {
-        list.prefixes.push_back({wine::WinePrefixOf(env), Launcher::Wine});
-        list.namedByWinePrefix = true;
-        return list;
-    }
-    wine::PrefixSearch search = wine::FindPrefixCandidates(env);
-    for (const wine::PrefixCandidate& candidate : wine::NewestFirst(search.candidates)) {
-        list.prefixes.push_back({candidate.path, candidate.launcher, candidate.otherSteamGame});
-    }
-    for (std::size_t i = 0; i < kLauncherCount; ++i) {
-        list.searched.push_back({static_cast<Launcher>(i), search.perLauncher[i]});
-    }
-    list.launcherFiles = std::make_shared<const LauncherFiles>(LauncherFiles{env, std::move(search.seen)});
-    return list;
-}
-
-std::vector<std::string> SteamLibraryFolders(const SearchEnvironment& env) {
-    return wine::SteamLibraries(env);
-}
-
-UserFolders UserFoldersOf(const SearchEnvironment& env) {
-    if (!env.home.starts_with('/')) {
-        return {};
-    }
-    return {env.home, wine::DataHome(env)};
 }
 
 } // namespace platform

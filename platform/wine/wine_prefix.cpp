@@ -1,5 +1,6 @@
 #include "wine_prefix.h"
 
+#include "../places/watched.h"
 #include "ascii_case.h"
 #include "platform/place_watch.h"
 #include "posix_handles.h"
@@ -51,9 +52,7 @@ std::vector<std::string_view> NormalisedComponents(std::string_view rest) {
 // ../drive_c, z: the link to /); "" when the prefix has no such drive or its target is gone.
 std::string DriveRoot(char letter, const std::string& prefix) {
     const std::string entry = prefix + "/dosdevices/" + AsciiLower(letter) + ":";
-    std::error_code ec;
-    const std::filesystem::path root = std::filesystem::canonical(entry, ec);
-    return ec ? std::string() : root.string();
+    return places::RealPathOf(entry);
 }
 
 void AppendComponent(std::string& path, std::string_view name) {
@@ -64,23 +63,19 @@ void AppendComponent(std::string& path, std::string_view name) {
 }
 
 bool EntryExists(const std::string& path) {
-    struct stat info {};
-    return PlaceAnswers(path) && lstat(path.c_str(), &info) == 0;
+    return places::LinkStatOf(path).has_value();
 }
 
 // As Wine does on a case-sensitive file system: the first entry in readdir order whose name equals `name`
 // ignoring case.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
-    if (!PlaceAnswers(folder)) {
+    const std::optional<std::vector<std::string>> names = places::NamesIn(folder);
+    if (!names) {
         return std::nullopt;
     }
-    const UniqueDir dir(opendir(folder.c_str()));
-    if (!dir) {
-        return std::nullopt;
-    }
-    while (const dirent* entry = readdir(dir.get())) {
-        if (EqualIgnoringAsciiCase(entry->d_name, name)) {
-            return std::string(entry->d_name);
+    for (const std::string& entry : *names) {
+        if (EqualIgnoringAsciiCase(entry, name)) {
+            return entry;
         }
     }
     return std::nullopt;

@@ -9,14 +9,19 @@
 #include "main_window/rules/LatePlaces.h"
 #include "test_home.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,5 +215,165 @@ TEST_P(LatePlaces, TheSearchAnswersWithoutWaitingForThem) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LatePlaces, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
+
+// Storage laid out as shares are: an automounter's folder with a mount per entry, mounts inside mounts,
+// links from one share onto another. Each storage is named, and "@name" stands for where it is mounted.
+struct Storage {
+    const char* name;
+    LateStorage::Mode mode;
+    const char* inside; // the storage it is mounted in, "" for a folder of its own
+};
+
+// Where each storage of a row is mounted, and what it shows.
+struct Mounts {
+    std::map<std::string, std::string> root;
+    std::map<std::string, fs::path> backing;
+};
+
+struct MountsRow {
+    const char* name;
+    std::vector<Storage> storage;
+    std::function<void(const Home& h, const Mounts& m)> build;
+    std::string expected; // as for Row, "@name" standing for each mount
+};
+
+void PrintTo(const MountsRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// A second Steam library: the game in `library`, in the home's own list after `first`.
+void SteamLibraries(const Home& h, const std::vector<std::string>& libraries) {
+    std::vector<std::string> all{h.Expand("~/.local/share/Steam")};
+    all.insert(all.end(), libraries.begin(), libraries.end());
+    h.File(".local/share/Steam/steamapps/libraryfolders.vdf", test_support::NewLibraryFolders(all));
+}
+
+const MountsRow kMountsRows[] = {
+    {"AutomountedShareThatHangsBesideOneThatAnswers",
+     {{"net", LateStorage::Mode::Wake, ""},
+      {"b", LateStorage::Mode::Hang, "net"},
+      {"a", LateStorage::Mode::Wake, "net"}},
+     [](const Home& h, const Mounts& m) {
+         SteamLibraries(h, {m.root.at("b") + "/SteamLibrary", m.root.at("a") + "/SteamLibrary"});
+         SteamGameIn(m.backing.at("a") / "SteamLibrary");
+     },
+     "@a/SteamLibrary/steamapps/common/Unreal Tournament/System | late @b/SteamLibrary: Passed over: "
+     "@b/SteamLibrary did not answer within 1 s."},
+    {"LinkOnAShareThatAnswersOntoOneThatHangs",
+     {{"home", LateStorage::Mode::Wake, ""}, {"dead", LateStorage::Mode::Hang, ""}},
+     [](const Home& h, const Mounts& m) {
+         // The share has answered for its first library when the link is met.
+         fs::create_directories(m.backing.at("home") / "SteamLibrary");
+         fs::create_directory_symlink(m.root.at("dead"), m.backing.at("home") / "Games");
+         SteamLibraries(h, {m.root.at("home") + "/SteamLibrary", m.root.at("home") + "/Games/SteamLibrary"});
+         NativeGame(h);
+     },
+     "~/.utpg/System | late @home/Games/SteamLibrary: Passed over: @home/Games/SteamLibrary did not answer "
+     "within 1 s."},
+    {"MountInsideAShareThatAnswersHangs",
+     {{"outer", LateStorage::Mode::Wake, ""}, {"inner", LateStorage::Mode::Hang, "outer"}},
+     [](const Home& h, const Mounts& m) {
+         SteamLibraries(h, {m.root.at("inner") + "/SteamLibrary", m.root.at("outer") + "/SteamLibrary"});
+         SteamGameIn(m.backing.at("outer") / "SteamLibrary");
+     },
+     "@outer/SteamLibrary/steamapps/common/Unreal Tournament/System | late @inner/SteamLibrary: Passed over: "
+     "@inner/SteamLibrary did not answer within 1 s."},
+    {"ShareThatAnswersLookUpsButHangsInListingsAndReads",
+     {{"nas", LateStorage::Mode::Stall, ""}},
+     [](const Home& h, const Mounts& m) {
+         SteamLibraries(h, {m.root.at("nas") + "/SteamLibrary"});
+         SteamGameIn(m.backing.at("nas") / "SteamLibrary");
+         NativeGame(h);
+     },
+     "~/.utpg/System | late @nas/SteamLibrary/steamapps/appmanifest_13240.acf: Passed over: "
+     "@nas/SteamLibrary/steamapps/appmanifest_13240.acf did not answer within 1 s."},
+    {"PrefixWhoseDriveLeadsOntoAShareThatHangsGameInAnOlderPrefix",
+     {{"nas", LateStorage::Mode::Hang, ""}},
+     [](const Home& h, const Mounts& m) {
+         h.Prefix(".wine", true, test_support::kOlder);
+         h.Prefix(".local/share/wineprefixes/ut", false, test_support::kNewer);
+         std::string reg = test_support::Wine8SystemReg(true);
+         reg.replace(reg.find("\"Folder\"=\"C:"), 12, "\"Folder\"=\"D:");
+         h.File(".local/share/wineprefixes/ut/system.reg", reg);
+         h.Modified(".local/share/wineprefixes/ut/system.reg", test_support::kNewer);
+         h.Link(".local/share/wineprefixes/ut/dosdevices/d:", m.root.at("nas"));
+     },
+     "C:\\UnrealTournament\\System | late ~/.local/share/wineprefixes/ut/dosdevices/d:: Passed over: "
+     "~/.local/share/wineprefixes/ut/dosdevices/d: did not answer within 1 s."},
+};
+
+class LateMounts : public ::testing::TestWithParam<MountsRow> {};
+
+TEST_P(LateMounts, EachShareIsJudgedByItselfAndNoneHoldsTheSearchUp) {
+    const MountsRow& row = GetParam();
+    // Inner ones after the ones they are in, so that they end first.
+    std::vector<std::unique_ptr<LateStorage>> storages;
+    Mounts mounts;
+    for (const Storage& storage : row.storage) {
+        fs::path at;
+        if (*storage.inside != '\0') {
+            fs::create_directories(mounts.backing.at(storage.inside) / storage.name);
+            at = mounts.root.at(storage.inside) + "/" + storage.name;
+        }
+        const double seconds = storage.mode == LateStorage::Mode::Wake ? 0 : kHangSeconds;
+        storages.push_back(std::make_unique<LateStorage>(storage.mode, seconds, at));
+        mounts.root[storage.name] = storages.back()->Root().string();
+        mounts.backing[storage.name] = storages.back()->Backing();
+    }
+    std::string whyNot;
+    std::string changes;
+    const faults::Outcome outcome = test_support::LookInHome(
+        [&](const Home& h) {
+            row.build(h, mounts);
+            for (const std::unique_ptr<LateStorage>& storage : storages) {
+                if (whyNot.empty() && !storage->Mount(whyNot)) {
+                    return;
+                }
+            }
+        },
+        {}, false,
+        [&](const Home& h) {
+            if (!whyNot.empty()) {
+                return std::string();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            game_search::PendingGame search;
+            std::optional<game_search::GameFolder> answer = search.Take();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (!answer) {
+                return std::string("still searching at ") + search.Reading();
+            }
+            std::string text = answer->systemPath + " | late";
+            for (const std::string& place : answer->origin.late) {
+                text += " " + place;
+            }
+            if (!answer->origin.late.empty()) {
+                text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
+            }
+            if (waited > kNoWait) {
+                text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";
+            }
+            // The longest first: a mount inside another has the outer one's path in its own.
+            std::vector<std::pair<std::string, std::string>> names;
+            for (const auto& [name, root] : mounts.root) {
+                names.emplace_back(root, "@" + name);
+            }
+            std::sort(names.begin(), names.end(),
+                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+            for (const auto& [root, name] : names) {
+                text = Replaced(text, root, name);
+            }
+            return Replaced(text, h.Root().string(), "~");
+        },
+        changes);
+    if (!whyNot.empty()) {
+        GTEST_SKIP() << whyNot;
+    }
+    EXPECT_EQ(outcome, faults::Outcome::Returned(row.expected));
+    EXPECT_EQ(changes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateMounts, ::testing::ValuesIn(kMountsRows),
+                         [](const ::testing::TestParamInfo<MountsRow>& row) { return row.param.name; });
 
 } // namespace

@@ -5,6 +5,8 @@ late_storage_fs.py MOUNT BACKING hang SECONDS   every look-up, listing and open 
                                                that is gone, an automount waiting for its time-out)
 late_storage_fs.py MOUNT BACKING wake SECONDS   the first call sleeps SECONDS, then every call answers at once
                                                (a share waking up)
+late_storage_fs.py MOUNT BACKING stall SECONDS  look-ups answer at once, every listing, open and read sleeps
+                                               SECONDS first (a NAS answering from its attribute cache)
 Runs in the foreground until killed; a killed daemon fails every call still waiting.
 """
 import errno
@@ -24,8 +26,11 @@ class LateStorage(Operations):
         self.woken = threading.Event()
         self.waking = threading.Lock()
 
-    def _wait(self):
-        if self.mode == "hang":
+    def _wait(self, looking=False):
+        if self.mode == "stall":
+            if not looking:
+                time.sleep(self.seconds)
+        elif self.mode == "hang":
             time.sleep(self.seconds)
         elif not self.woken.is_set():
             with self.waking:
@@ -37,7 +42,7 @@ class LateStorage(Operations):
         return os.path.join(self.backing, path.lstrip("/"))
 
     def getattr(self, path, fh=None):
-        self._wait()
+        self._wait(looking=True)
         try:
             info = os.lstat(self._real(path))
         except OSError as error:
@@ -60,6 +65,8 @@ class LateStorage(Operations):
         return 0
 
     def read(self, path, size, offset, fh):
+        if self.mode == "stall":
+            time.sleep(self.seconds)
         with open(self._real(path), "rb") as file:
             file.seek(offset)
             return file.read(size)

@@ -182,15 +182,15 @@ std::string Describe(const Home& home) {
     const game_search::GameFolder game = game_search::FindGame(platform::SearchEnvironment::OfProcess());
     const std::string& system = game.systemPath;
     const game_search::SystemFolderOrigin& origin = game.origin;
-    std::string text = SourceName(origin.source);
+    std::string text = SourceName(origin);
     if (!origin.prefix.empty()) {
         text += " " + home.Tilde(origin.prefix);
     }
     if (!origin.library.empty()) {
         text += " " + home.Tilde(origin.library);
     }
-    if (!origin.game.empty()) {
-        text += " '" + origin.game + "'";
+    if (!origin.recordName.empty()) {
+        text += " '" + origin.recordName + "'";
     }
     if (origin.source == SystemFolderSource::None) {
         return system.empty() ? text : text + " but a path " + system;

@@ -18,14 +18,8 @@ inline std::string SourceName(game_search::SystemFolderSource source) {
         return "Steam";
     case SystemFolderSource::ProgramFolder:
         return "program";
-    case SystemFolderSource::HeroicGog:
-        return "Heroic GOG";
-    case SystemFolderSource::HeroicAddedGame:
-        return "Heroic added";
-    case SystemFolderSource::Lutris:
-        return "Lutris";
-    case SystemFolderSource::Bottles:
-        return "Bottles";
+    case SystemFolderSource::LauncherRecord:
+        return "record";
     case SystemFolderSource::LinuxGame:
         return "native";
     case SystemFolderSource::DefaultFolder:
@@ -34,4 +28,22 @@ inline std::string SourceName(game_search::SystemFolderSource source) {
         break;
     }
     return "none";
+}
+
+// The same for where a folder was found: a launcher's record by the launcher and the record's form ("Heroic
+// GOG", "Heroic added", "Lutris").
+inline std::string SourceName(const game_search::SystemFolderOrigin& origin) {
+    if (origin.source != game_search::SystemFolderSource::LauncherRecord || origin.launcher == nullptr) {
+        return SourceName(origin.source);
+    }
+    std::string launcher(origin.launcher->name);
+    switch (origin.recordForm) {
+    case game_search::RecordForm::GogInstall:
+        return launcher + " GOG";
+    case game_search::RecordForm::AddedGame:
+        return launcher + " added";
+    case game_search::RecordForm::Named:
+        break;
+    }
+    return launcher;
 }

@@ -1,6 +1,6 @@
 // The launchers' records read as text: what each reader takes from a record as Heroic, Lutris and Bottles
 // write it, and that a record it cannot trust gives nothing (the search then goes on to the next place).
-#include "launchers/launcher_records.h"
+#include "launchers/record_readers.h"
 #include "temp_prefix.h"
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::wine::RecordedGame;
+using game_search::launchers::RecordedGame;
 
 std::string Folders(const std::vector<RecordedGame>& games) {
     std::string text;
@@ -67,7 +67,7 @@ const TextRow kHeroicGog[] = {
 
 class HeroicGogInstalls : public testing::TestWithParam<TextRow> {};
 TEST_P(HeroicGogInstalls, TakesEachAbsoluteInstallPath) {
-    EXPECT_EQ(Folders(platform::wine::HeroicGogInstalls(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(Folders(game_search::launchers::HeroicGogInstalls(GetParam().text)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, HeroicGogInstalls, testing::ValuesIn(kHeroicGog), RowName);
 
@@ -90,7 +90,7 @@ const TextRow kHeroicAdded[] = {
 
 class HeroicAddedGames : public testing::TestWithParam<TextRow> {};
 TEST_P(HeroicAddedGames, TakesTheFolderOfEachAbsoluteExecutable) {
-    EXPECT_EQ(Folders(platform::wine::HeroicAddedGames(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(Folders(game_search::launchers::HeroicAddedGames(GetParam().text)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, HeroicAddedGames, testing::ValuesIn(kHeroicAdded), RowName);
 
@@ -115,7 +115,7 @@ const TextRow kBottles[] = {
 class BottlePrograms : public testing::TestWithParam<TextRow> {};
 TEST_P(BottlePrograms, TakesTheFolderOfEachProgramsPath) {
     std::string bottle;
-    EXPECT_EQ(Folders(platform::wine::BottlePrograms(GetParam().text, bottle)), GetParam().expected);
+    EXPECT_EQ(Folders(game_search::launchers::BottlePrograms(GetParam().text, bottle)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, BottlePrograms, testing::ValuesIn(kBottles), RowName);
 
@@ -147,7 +147,7 @@ const ExeRow kExes[] = {
 class LutrisProgramFolder : public testing::TestWithParam<ExeRow> {};
 TEST_P(LutrisProgramFolder, ResolvesAsLutrisDoes) {
     const ExeRow& row = GetParam();
-    EXPECT_EQ(platform::wine::LutrisProgramFolder(row.exe, row.directory, row.prefix), row.expected);
+    EXPECT_EQ(game_search::launchers::LutrisProgramFolder(row.exe, row.directory, row.prefix), row.expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, LutrisProgramFolder, testing::ValuesIn(kExes),
                          [](const testing::TestParamInfo<ExeRow>& row) { return row.param.name; });
@@ -158,7 +158,8 @@ struct CloseDb {
 
 std::string Library(const std::string& path) {
     std::string text;
-    for (const platform::wine::LutrisLibraryGame& game : platform::wine::LutrisLibrary(path)) {
+    for (const game_search::launchers::LutrisLibraryGame& game :
+         game_search::launchers::LutrisLibrary(path)) {
         text += (text.empty() ? "" : "|") + game.configPath + "," + game.name + "," + game.directory;
     }
     return text;

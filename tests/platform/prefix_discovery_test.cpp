@@ -60,9 +60,9 @@ std::string Describe(const Home& home) {
     const game_search::SystemFolderOrigin& origin = game.origin;
     std::string text;
     if (origin.source == game_search::SystemFolderSource::RegistryThisComputer) {
-        text = (origin.prefixFromWinePrefix ? std::string("WINEPREFIX")
-                                            : std::string(platform::LauncherName(origin.launcher))) +
-               " " + home.Tilde(origin.prefix) + " -> " + home.Tilde(origin.hostFolder);
+        text =
+            (origin.prefixFromWinePrefix ? std::string("WINEPREFIX") : std::string(origin.launcher->name)) +
+            " " + home.Tilde(origin.prefix) + " -> " + home.Tilde(origin.hostFolder);
         for (const std::string& name : platform::FindFiles(game.files, game.systemPath, "KorboClient*.ini")) {
             text += " " + name;
         }
@@ -70,10 +70,10 @@ std::string Describe(const Home& home) {
         text = origin.winePrefix.empty() ? "none" : "none in " + home.Tilde(origin.winePrefix);
     }
     std::string counts;
-    for (const platform::LauncherPrefixes& launcher : origin.prefixesSearched) {
+    for (const game_search::LauncherPrefixes& launcher : origin.prefixesSearched) {
         if (launcher.prefixes != 0) {
-            counts += (counts.empty() ? "" : ", ") + std::string(platform::LauncherName(launcher.launcher)) +
-                      " " + std::to_string(launcher.prefixes);
+            counts += (counts.empty() ? "" : ", ") + std::string(launcher.launcher->name) + " " +
+                      std::to_string(launcher.prefixes);
         }
     }
     return counts.empty() ? text : text + "; " + counts;

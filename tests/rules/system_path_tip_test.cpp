@@ -12,9 +12,10 @@
 
 namespace {
 
+using game_search::LauncherPrefixes;
+using game_search::RecordForm;
 using game_search::SystemFolderOrigin;
 using game_search::SystemFolderSource;
-using platform::Launcher;
 
 struct TipRow {
     const char* name;
@@ -31,18 +32,35 @@ std::string RowName(const testing::TestParamInfo<TipRow>& row) {
     return row.param.name;
 }
 
-const std::vector<platform::LauncherPrefixes> kSearched = {
-    {Launcher::Wine, 1},    {Launcher::Lutris, 2},      {Launcher::Steam, 0},     {Launcher::Heroic, 0},
-    {Launcher::Bottles, 0}, {Launcher::PlayOnLinux, 0}, {Launcher::Winetricks, 0}};
+// The launcher of the table by the name a player knows.
+const game_search::Launcher* LauncherNamed(const std::string& name) {
+    for (const game_search::Launcher* launcher : game_search::Launchers()) {
+        if (launcher->name == name) {
+            return launcher;
+        }
+    }
+    return nullptr;
+}
+
+// Every launcher of the table, with the prefixes searched of those named.
+std::vector<LauncherPrefixes> Searched(const std::vector<std::pair<std::string, std::size_t>>& counts) {
+    std::vector<LauncherPrefixes> searched;
+    for (const game_search::Launcher* launcher : game_search::Launchers()) {
+        std::size_t prefixes = 0;
+        for (const auto& [name, count] : counts) {
+            prefixes = name == launcher->name ? count : prefixes;
+        }
+        searched.push_back({launcher, prefixes});
+    }
+    return searched;
+}
+
+const std::vector<LauncherPrefixes> kSearched = Searched({{"Wine", 1}, {"Lutris", 2}});
 
 // The launcher by the name a player knows, or the prefix named by WINEPREFIX.
 void SetLauncher(SystemFolderOrigin& origin, const std::string& launcher) {
     origin.prefixFromWinePrefix = launcher == "WINEPREFIX";
-    for (std::size_t i = 0; i < platform::kLauncherCount; ++i) {
-        if (platform::LauncherName(static_cast<Launcher>(i)) == launcher) {
-            origin.launcher = static_cast<Launcher>(i);
-        }
-    }
+    origin.launcher = LauncherNamed(launcher);
 }
 
 SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::string prefix = {},
@@ -56,30 +74,30 @@ SystemFolderOrigin Found(SystemFolderSource source, std::string host, std::strin
     return origin;
 }
 
-SystemFolderOrigin Recorded(SystemFolderSource source, std::string host, std::string game, std::string prefix,
+SystemFolderOrigin Recorded(RecordForm form, std::string host, std::string game, std::string prefix,
                             const std::string& launcher) {
-    SystemFolderOrigin origin = Found(source, std::move(host), std::move(prefix), launcher);
-    origin.game = std::move(game);
+    SystemFolderOrigin origin =
+        Found(SystemFolderSource::LauncherRecord, std::move(host), std::move(prefix), launcher);
+    origin.recordForm = form;
+    origin.recordName = std::move(game);
     return origin;
 }
 
 SystemFolderOrigin NotFound(std::string winePrefix, std::vector<std::string> folders,
-                            std::vector<platform::LauncherPrefixes> searched = kSearched,
+                            std::vector<LauncherPrefixes> searched = kSearched,
                             std::size_t steamLibraries = 2, std::size_t launcherRecords = 3) {
     SystemFolderOrigin origin;
     origin.winePrefix = std::move(winePrefix);
     origin.prefixesSearched =
-        origin.winePrefix.empty() ? std::move(searched) : std::vector<platform::LauncherPrefixes>{};
+        origin.winePrefix.empty() ? std::move(searched) : std::vector<LauncherPrefixes>{};
     origin.steamLibraries = steamLibraries;
     origin.launcherRecords = launcherRecords;
-    origin.folders = std::move(folders);
+    origin.nativeFolders = std::move(folders);
     return origin;
 }
 
 // One launcher with a prefix, one with two, one with five.
-const std::vector<platform::LauncherPrefixes> kOneTwoFive = {
-    {Launcher::Wine, 1},    {Launcher::Lutris, 2},      {Launcher::Steam, 5},     {Launcher::Heroic, 0},
-    {Launcher::Bottles, 0}, {Launcher::PlayOnLinux, 0}, {Launcher::Winetricks, 0}};
+const std::vector<LauncherPrefixes> kOneTwoFive = Searched({{"Wine", 1}, {"Lutris", 2}, {"Steam", 5}});
 
 const TipRow kRows[] = {
     {"FoundThroughALauncher",
@@ -103,20 +121,20 @@ const TipRow kRows[] = {
     {"FoundInTheLinuxGamesFolder", Found(SystemFolderSource::LinuxGame, "/home/ann/.utpg/System"),
      "System folder on this computer: /home/ann/.utpg/System\nFound in: the Linux game's own folder"},
     {"FoundByHeroicsGogRecordWithTheGamesPrefix",
-     Recorded(SystemFolderSource::HeroicGog, "/home/ann/Games/Heroic/Unreal Tournament GOTY/System", "",
+     Recorded(RecordForm::GogInstall, "/home/ann/Games/Heroic/Unreal Tournament GOTY/System", "",
               "/home/ann/Games/Heroic/Prefixes/default/UT", "Heroic"),
      "System folder on this computer: /home/ann/Games/Heroic/Unreal Tournament GOTY/System\n"
      "Found in: Heroic (GOG), which runs it in the Wine prefix /home/ann/Games/Heroic/Prefixes/default/UT"},
     {"FoundByHeroicsAddedGameWithoutAPrefix",
-     Recorded(SystemFolderSource::HeroicAddedGame, "/home/ann/UT/System", "", "", "Heroic"),
+     Recorded(RecordForm::AddedGame, "/home/ann/UT/System", "", "", "Heroic"),
      "System folder on this computer: /home/ann/UT/System\nFound in: Heroic (added game)"},
     {"FoundByALutrisGameNamedInItsLibrary",
-     Recorded(SystemFolderSource::Lutris, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
+     Recorded(RecordForm::Named, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
               "/home/ann/Games/ut", "Lutris"),
      "System folder on this computer: /home/ann/Games/ut/drive_c/UT/System\n"
      "Found in: Lutris: Unreal Tournament GOTY, which runs it in the Wine prefix /home/ann/Games/ut"},
     {"FoundByAProgramAddedToABottle",
-     Recorded(SystemFolderSource::Bottles, "/home/ann/UT/System", "Games",
+     Recorded(RecordForm::Named, "/home/ann/UT/System", "Games",
               "/home/ann/.local/share/bottles/bottles/Games", "Bottles"),
      "System folder on this computer: /home/ann/UT/System\n"
      "Found in: Bottles: Games, which runs it in the Wine prefix "
@@ -140,7 +158,7 @@ const TipRow kRows[] = {
      "The game is not in the Wine prefix /srv/empty that WINEPREFIX names (registry, this computer and this "
      "user; GOG; the installers' default folders).\nTo choose another prefix, start the program as "
      "WINEPREFIX=/path/to/prefix korbo-ini-copier"},
-    {"NotFoundCountsOfOne", NotFound("", {"/home/ann/.utpg/System"}, {{Launcher::Wine, 1}}, 1, 1),
+    {"NotFoundCountsOfOne", NotFound("", {"/home/ann/.utpg/System"}, {{LauncherNamed("Wine"), 1}}, 1, 1),
      "The game is in none of the places searched.\n"
      "Looked in: the registries of the Wine prefixes (~/.wine: 1 prefix): this computer, this user, GOG; 1 "
      "Steam library; 1 game recorded by Heroic, Lutris and Bottles; the Linux game's own folder: "
@@ -148,7 +166,7 @@ const TipRow kRows[] = {
      "To choose a prefix, start the program as WINEPREFIX=/path/to/prefix korbo-ini-copier"},
     // The translation puts its own words between the values.
     {"GermanSentenceAroundTheLaunchersRecord",
-     Recorded(SystemFolderSource::Lutris, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
+     Recorded(RecordForm::Named, "/home/ann/Games/ut/drive_c/UT/System", "Unreal Tournament GOTY",
               "/home/ann/Games/ut", "Lutris"),
      "System-Ordner auf diesem Computer: /home/ann/Games/ut/drive_c/UT/System\n"
      "Gefunden in: Lutris: Unreal Tournament GOTY; ausgeführt im Wine-Präfix /home/ann/Games/ut",

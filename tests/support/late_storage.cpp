@@ -47,7 +47,7 @@ std::string Contents(const fs::path& file) {
 
 } // namespace
 
-LateStorage::LateStorage(Mode mode, double seconds) : mode_(mode), seconds_(seconds) {
+LateStorage::LateStorage(Mode mode, double seconds, fs::path at) : mode_(mode), seconds_(seconds) {
     std::string pattern = (fs::temp_directory_path() / "korbo-late-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary folder");
@@ -55,9 +55,12 @@ LateStorage::LateStorage(Mode mode, double seconds) : mode_(mode), seconds_(seco
     folder_ = pattern;
     backing_ = folder_ / "backing";
     // With a space, which the mount table escapes.
-    mount_ = folder_ / "nas share";
+    const bool ownFolder = at.empty();
+    mount_ = ownFolder ? folder_ / "nas share" : std::move(at);
     fs::create_directories(backing_);
-    fs::create_directories(mount_);
+    if (ownFolder) {
+        fs::create_directories(mount_);
+    }
 }
 
 LateStorage::~LateStorage() {
@@ -82,7 +85,7 @@ bool LateStorage::Mount(std::string& whyNot) {
         return false;
     }
     const fs::path log = folder_ / "daemon.log";
-    const std::string mode = mode_ == Mode::Hang ? "hang" : "wake";
+    const std::string mode = mode_ == Mode::Hang ? "hang" : mode_ == Mode::Wake ? "wake" : "stall";
     const std::string seconds = std::to_string(seconds_);
     daemon_ = fork();
     if (daemon_ == 0) {

@@ -8,12 +8,15 @@ namespace test_support {
 
 // Storage that does not answer, or answers late: a FUSE mount (tests/faults/late_storage_fs.py, on Debian's
 // python3-fusepy) showing a folder read-only, whose every call sleeps (Hang) or whose first call sleeps
-// (Wake). Killing its daemon at the end fails every call still waiting, so nothing is left hanging.
+// (Wake), or whose look-ups answer and whose every listing and read sleeps (Stall). Killing its daemon at
+// the end fails every call still waiting, so nothing is left hanging.
 class LateStorage {
 public:
-    enum class Mode { Hang, Wake };
+    enum class Mode { Hang, Wake, Stall };
 
-    LateStorage(Mode mode, double seconds);
+    // Mounted on a folder of its own, or at `at` (a folder that exists by then, such as one in another
+    // mount's backing: a storage inside another ends before it).
+    LateStorage(Mode mode, double seconds, std::filesystem::path at = {});
     ~LateStorage();
     LateStorage(const LateStorage&) = delete;
     LateStorage& operator=(const LateStorage&) = delete;

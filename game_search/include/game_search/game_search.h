@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game_search/launcher.h"
 #include "platform/files.h"
 #include "platform/search_environment.h"
-#include "platform/wine_places.h"
 
 #include <cstddef>
 #include <string>
@@ -21,10 +21,7 @@ enum class SystemFolderSource {
     RegistryThisUser,     // the same key under HKEY_CURRENT_USER
     Gog,                  // GOG's key for the game
     SteamLibrary,         // a Steam library holding the game's app manifest
-    HeroicGog,            // Linux: Heroic's record of a GOG install
-    HeroicAddedGame,      // Linux: Heroic's record of a game added by hand
-    Lutris,               // Linux: a Lutris game's program
-    Bottles,              // Linux: a program added to a bottle
+    LauncherRecord,       // Linux: a launcher's own record of the game (which launcher: the origin's)
     LinuxGame,            // Linux: the native game's own folders
     DefaultFolder,        // an installer's default folder (in each Wine prefix on Linux)
 };
@@ -44,6 +41,12 @@ struct OtherInstall {
     std::string prefix; // Linux: the Wine prefix whose registry named it
 };
 
+// Linux: how many prefixes of a launcher's were searched.
+struct LauncherPrefixes {
+    const Launcher* launcher = nullptr;
+    std::size_t prefixes = 0;
+};
+
 // Where the System folder was found, or everywhere the search looked: for the player to see, never to
 // choose a folder by.
 struct SystemFolderOrigin {
@@ -51,16 +54,19 @@ struct SystemFolderOrigin {
     std::string hostFolder; // Linux: the folder on this computer; "" when the prefix has no drive for it
     std::string library;    // the Steam library it is in
     std::string prefix;     // Linux: the Wine prefix whose registry named it, or where the launcher runs it
-    platform::Launcher launcher = platform::Launcher::Wine; // Linux: the launcher that named that prefix
-    bool prefixFromWinePrefix = false;                      // Linux: $WINEPREFIX named that prefix
-    std::string game;                                       // Lutris: the game's name; Bottles: the bottle's
+    // Linux: the launcher that named that prefix, or whose record it is; none for $WINEPREFIX and Windows.
+    const Launcher* launcher = nullptr;
+    bool prefixFromWinePrefix = false;         // Linux: $WINEPREFIX named that prefix
+    RecordForm recordForm = RecordForm::Named; // LauncherRecord: how the record names the game
+    std::string recordName;                    // LauncherRecord: the game's or its bottle's name, or ""
 
     // What was searched, also when nothing was found.
-    std::string winePrefix; // Linux: the one prefix $WINEPREFIX names, else ""
-    std::vector<platform::LauncherPrefixes> prefixesSearched; // Linux without $WINEPREFIX
+    std::string winePrefix;                         // Linux: the one prefix $WINEPREFIX names, else ""
+    std::vector<LauncherPrefixes> prefixesSearched; // Linux without $WINEPREFIX
     std::size_t steamLibraries = 0;
     std::size_t launcherRecords = 0;         // Linux: the launchers' records of games looked at
-    std::vector<std::string> folders;        // the program's folder (Windows), the native game's (Linux)
+    std::vector<std::string> programFolders; // Windows: the program's folder, looked in for the game
+    std::vector<std::string> nativeFolders;  // Linux: the native game's folders looked in
     std::vector<std::string> defaultFolders; // Windows: the installers' default folders looked in
 
     std::vector<PassedOverKey> passedOver; // registry values passed over, in the order asked

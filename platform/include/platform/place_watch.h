@@ -26,11 +26,15 @@ private:
 };
 
 // While it exists, the file calls of the thread that made it first ask PlaceAnswers. A path on storage that
-// may not answer (Linux: any file system but a local disk's or memory's; Windows: a UNC path or a drive other
-// than the system's) is tried once per mount or drive, away from this thread (Linux: in a child process,
-// which alone hangs), waiting at most until `deadline` (a place first met after it, when a slow local disk
-// held the search up, gets a few milliseconds). A place that has not answered by then is passed over as
-// missing, and named in Late(). Elsewhere, and on threads without a watch, every path answers at once.
+// may not answer (Linux: any file system but a local disk's or memory's; Windows: a share, a drive other than
+// the system's or another volume) is tried once per storage (Linux: per mount point that the path lies on,
+// the deepest; Windows: per share, drive or volume), away from this thread, waiting at most until `deadline`
+// (a place first met after it, when a slow local disk held the search up, gets a few milliseconds). A link
+// counts where it leads (on Windows one whose target cannot be read as storage of its own). On Linux every
+// later call there (a look-up, a listing, a read) is made by a child process, which alone hangs, and is
+// waited for in the same way. A place that has not answered by then is
+// passed over as missing, and named in Late(). Elsewhere, and on threads without a watch, every path answers
+// at once.
 class PlaceWatch {
 public:
     explicit PlaceWatch(SearchClock::time_point deadline);

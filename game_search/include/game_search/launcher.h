@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+struct SearchEnvironment;
+}
+
+namespace game_search {
+
+namespace launchers {
+class LauncherSearch;
+}
+
+// Linux: a program that keeps Wine prefixes for players' games (Lutris, Steam's Proton, Heroic, ...), or Wine
+// itself for ~/.wine. Each is one file of launchers/ that says what it is called, where it keeps prefixes and
+// how it records games, and one row of the table in launchers/launchers.cpp.
+// Where a launcher that records games of its own (where they are installed) is asked for them among the
+// others that do, 1 first; none for a launcher that keeps only prefixes.
+struct RecordsAsked {
+    int order = 0;
+};
+
+struct Launcher {
+    using Start = std::unique_ptr<launchers::LauncherSearch> (*)(const platform::SearchEnvironment& env);
+    // A launcher without its name or its search does not compile.
+    consteval Launcher(std::string_view launcherName, Start search, RecordsAsked records = {},
+                       std::string_view listedAs = {})
+        : name(launcherName), start(search), recordsOrder(records.order),
+          listed(listedAs.empty() ? launcherName : listedAs) {
+        if (name.empty() || start == nullptr || recordsOrder < 0) {
+            throw "a launcher needs its name and its search";
+        }
+    }
+
+    bool RecordsGames() const { return recordsOrder > 0; }
+
+    std::string_view name; // as players know it
+    Start start;           // the launcher's part of one search
+    int recordsOrder;
+    std::string_view listed; // in the list of the prefixes searched: its name, or its one folder (~/.wine)
+};
+
+// The launchers that record games, in the order their records are asked.
+std::vector<const Launcher*> RecordingLaunchers();
+
+// How the tooltip names where a launcher's record was found, the launcher's name put in: "Heroic (GOG)",
+// "Heroic (added game)", "Lutris: <game>".
+enum class RecordForm {
+    GogInstall, // a GOG game the launcher installed
+    AddedGame,  // a game added to the launcher by hand
+    Named,      // the game, or the launcher's own folder for it, by its name
+};
+
+// Every launcher, in the order they are searched, which settles a tie between prefixes written at the same
+// moment.
+std::span<const Launcher* const> Launchers();
+
+} // namespace game_search

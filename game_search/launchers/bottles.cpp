@@ -1,0 +1,79 @@
+// Bottles: one prefix per bottle in $XDG_DATA_HOME/bottles/bottles/<name> (the Flatpak under
+// ~/.var/app/com.usebottles.bottles/data/bottles), and in the folder data.yml's custom_bottles_path names.
+// Each bottle's bottle.yml records its Name and the programs added to it (External_Programs, each a path).
+#include "launcher_search.h"
+#include "record_readers.h"
+#include "yaml_text.h"
+
+namespace game_search::launchers {
+
+namespace {
+
+class BottlesSearch : public LauncherSearch {
+public:
+    explicit BottlesSearch(const platform::SearchEnvironment& env) : env_(env) {}
+    void FindPrefixes(PrefixCollector& found) override;
+    void AddRecords(std::vector<LauncherRecord>& records) override;
+
+private:
+    platform::SearchEnvironment env_;
+    std::vector<std::string> bottles_; // each bottle holding a system.reg
+};
+
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
+    return std::make_unique<BottlesSearch>(env);
+}
+
+} // namespace
+
+extern const Launcher kBottles{"Bottles", Start, RecordsAsked{3}};
+
+void BottlesSearch::FindPrefixes(PrefixCollector& found) {
+    for (const std::string& bottles :
+         {DataHome(env_) + "/bottles", env_.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
+        found.OfferEach(bottles + "/bottles", kBottles, &bottles_);
+        const std::optional<std::string> data = ReadConfigFile(bottles + "/data.yml");
+        const std::string custom =
+            ExpandHome(data ? YamlScalar(YamlMap(*data), "custom_bottles_path") : std::string(), env_.home);
+        if (!custom.empty() && IsFolder(custom)) {
+            found.OfferEach(custom, kBottles, &bottles_);
+        }
+    }
+}
+
+void BottlesSearch::AddRecords(std::vector<LauncherRecord>& records) {
+    for (const std::string& bottle : bottles_) {
+        const std::optional<std::string> text = ReadConfigFile(bottle + "/bottle.yml");
+        if (!text) {
+            continue;
+        }
+        std::string name;
+        for (RecordedGame& program : BottlePrograms(*text, name)) {
+            records.push_back({&kBottles, RecordForm::Named,
+                               name.empty() ? bottle.substr(bottle.rfind('/') + 1) : name,
+                               std::move(program.folder), bottle});
+        }
+    }
+}
+
+std::vector<RecordedGame> BottlePrograms(std::string_view yaml, std::string& bottleName) {
+    std::vector<RecordedGame> programs;
+    try {
+        const YAML::Node bottle = YAML::Load(std::string(yaml));
+        bottleName = YamlScalar(bottle, "Name");
+        const YAML::Node listed = YamlAt(bottle, "External_Programs");
+        if (!listed.IsMap()) {
+            return programs;
+        }
+        for (const auto& entry : listed) {
+            if (std::string folder = FolderOf(YamlScalar(entry.second, "path")); !folder.empty()) {
+                programs.push_back({YamlScalar(entry.second, "name"), std::move(folder)});
+            }
+        }
+    } catch (const YAML::Exception&) {
+        // What was read before the fault stands; the rest of the file is not a record.
+    }
+    return programs;
+}
+
+} // namespace game_search::launchers

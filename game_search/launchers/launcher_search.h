@@ -1,0 +1,105 @@
+#pragma once
+
+#include "game_search/launcher.h"
+#include "platform/search_environment.h"
+
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// What a launcher's file gives the search, and the helpers its readers share. Only reads: nothing under a
+// launcher's folders is written, created or locked, and a file or folder that is missing, unreadable, not of
+// its kind, too large or not well formed is passed over.
+namespace game_search::launchers {
+
+// What bounds the search: launchers' files larger than this are skipped, a folder gives at most this many
+// entries, Steam counts at most this many libraries per root, and the search stops at this many prefixes.
+inline constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxFolderEntries = 10000;
+inline constexpr std::size_t kMaxLibrariesPerRoot = 64;
+inline constexpr std::size_t kMaxCandidates = 1024;
+
+struct PrefixCandidate {
+    std::string path; // the prefix folder, as the launcher names it, without a trailing slash
+    const Launcher* launcher = nullptr;
+    timespec modified{};         // when its system.reg was last written
+    bool otherSteamGame = false; // Proton's prefix of another Steam game
+};
+
+// Collects the prefixes the launchers offer, each folder once: the first launcher that names it keeps it.
+class PrefixCollector {
+public:
+    explicit PrefixCollector(std::vector<PrefixCandidate>& candidates) : candidates_(candidates) {}
+
+    bool Full() const { return candidates_.size() >= kMaxCandidates; }
+
+    // Takes `folder` when it holds a regular system.reg and is not taken yet; true when it holds one.
+    bool Offer(const std::string& folder, const Launcher& launcher, bool otherSteamGame = false);
+    // Every folder of `parent` that is a prefix; `taken` gets each of them.
+    void OfferEach(const std::string& parent, const Launcher& launcher,
+                   std::vector<std::string>* taken = nullptr);
+    // `folder` itself, or else its pfx/ (Proton's layout).
+    void OfferOrPfx(const std::string& folder, const Launcher& launcher);
+
+private:
+    std::vector<PrefixCandidate>& candidates_;
+    std::set<std::pair<dev_t, ino_t>> seen_;
+};
+
+// A game a launcher recorded itself, whether or not any registry knows it.
+struct LauncherRecord {
+    const Launcher* launcher = nullptr;
+    RecordForm form = RecordForm::Named;
+    std::string name;         // for RecordForm::Named: the game's name (Lutris) or its bottle's (Bottles)
+    std::string systemFolder; // the folder on this computer that would be the game's System
+    std::string prefix;       // the game's Wine prefix where the launcher names one, else ""
+};
+
+// One launcher's part of one search: it offers its prefixes, and later gives its records of games from what
+// it saw on the way.
+class LauncherSearch {
+public:
+    LauncherSearch() = default;
+    virtual ~LauncherSearch() = default;
+    LauncherSearch(const LauncherSearch&) = delete;
+    LauncherSearch& operator=(const LauncherSearch&) = delete;
+
+    virtual void FindPrefixes(PrefixCollector& found) = 0;
+    // Asked only after every prefix's registry, and only when those do not hold the game.
+    virtual void AddRecords(std::vector<LauncherRecord>& records) { static_cast<void>(records); }
+};
+
+// A record names a folder by a path a launcher wrote itself: the path as it stands when absolute, without
+// "." or ".." and without doubled or trailing slashes, else "". The root is no game's folder.
+std::string CleanAbsolute(const std::string& path);
+// The folder of a program that CleanAbsolute accepts, or "".
+std::string FolderOf(const std::string& file);
+
+// $HOME-relative folders as the launchers work them out: the XDG folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME
+// when absolute, else ~/.local/share and ~/.config), without trailing slashes.
+std::string DataHome(const platform::SearchEnvironment& env);
+std::string ConfigHome(const platform::SearchEnvironment& env);
+std::string WithoutTrailingSlashes(std::string path);
+
+// A value from a launcher's file as the launcher reads it: "~" and "$HOME" stand for the home. Only an
+// absolute result names a folder; anything else gives "".
+std::string ExpandHome(std::string value, const std::string& home);
+
+// `folder`/`name`.
+std::string Join(std::string_view folder, std::string_view name);
+bool HasSuffix(std::string_view name, std::string_view suffix);
+
+bool IsFolder(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// The names in a folder (at most kMaxFolderEntries), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+// A launcher's file of at most kMaxConfigBytes.
+std::optional<std::string> ReadConfigFile(const std::string& path);
+
+} // namespace game_search::launchers

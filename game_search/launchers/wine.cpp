@@ -1,0 +1,30 @@
+// Wine itself: the prefix every Wine program uses when nothing names another, ~/.wine.
+#include "launcher_search.h"
+
+namespace game_search::launchers {
+
+namespace {
+
+class WineSearch : public LauncherSearch {
+public:
+    explicit WineSearch(const platform::SearchEnvironment& env) : home_(env.home) {}
+    void FindPrefixes(PrefixCollector& found) override;
+
+private:
+    std::string home_;
+};
+
+std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env) {
+    return std::make_unique<WineSearch>(env);
+}
+
+} // namespace
+
+// Plain Wine's one place is better known by its folder than as a launcher.
+extern const Launcher kWine{"Wine", Start, {}, "~/.wine"};
+
+void WineSearch::FindPrefixes(PrefixCollector& found) {
+    found.Offer(home_ + "/.wine", kWine);
+}
+
+} // namespace game_search::launchers

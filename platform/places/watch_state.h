@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/place_watch.h"
+#include "storage.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// What a watch holds, for the system's side of it.
+namespace platform {
+
+struct PlaceWatch::State {
+    SearchClock::time_point deadline;
+    places::Storage storage;
+    std::map<std::string, bool, std::less<>> answered; // by storage key
+    std::vector<std::string> late;
+    PlaceTrail trail;
+    State* outer = nullptr;
+};
+
+namespace places {
+
+// The watch of the calling thread, or null.
+PlaceWatch::State* CurrentWatch();
+
+// How long a call on storage that may not answer may wait from now: to the deadline, and a little past it.
+SearchClock::time_point WaitUntil(const PlaceWatch::State& watch);
+
+// Whether storage `key` answers, tried once through `probe` (the first path on it); a storage that does not
+// is named by `asked`, the path the search asked about.
+bool KeyAnswers(PlaceWatch::State& watch, const std::string& key, const std::string& probe,
+                const std::string& asked);
+
+// Storage `key` answered once but stopped while `asked` was being read: passed over from now on, and named.
+void MarkLate(PlaceWatch::State& watch, const std::string& key, const std::string& asked);
+
+} // namespace places
+
+} // namespace platform

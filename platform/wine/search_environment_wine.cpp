@@ -1,0 +1,36 @@
+#include "platform/search_environment.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+} // namespace
+
+SearchEnvironment SearchEnvironment::OfProcess() {
+    SearchEnvironment env;
+    env.home = Env("HOME");
+    if (env.home.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+            env.home = entry->pw_dir;
+        }
+    }
+    while (env.home.size() > 1 && env.home.back() == '/') {
+        env.home.pop_back();
+    }
+    env.xdgDataHome = Env("XDG_DATA_HOME");
+    env.xdgConfigHome = Env("XDG_CONFIG_HOME");
+    env.winePrefixes = Env("WINE_PREFIXES");
+    env.winePrefix = Env("WINEPREFIX");
+    return env;
+}
+
+} // namespace platform
