@@ -1,8 +1,9 @@
 // The Wine registry reader on any bytes as system.reg: no crash, no hang, no read past the text (libFuzzer
 // hands over a buffer of exactly the input's size, so ASan sees any byte read beyond it). Besides, one pass
-// for several keys finds what separate passes find, reading the file in short pieces finds what reading it
-// whole finds, and a found string converts to clean UTF-8. The search's own pass (the game's key and GOG's,
-// in both views) is checked the same way.
+// for several keys finds what separate passes find, the text held whole (passed over from key line to key
+// line, as a mapped file is) gives in every part of its answer what reading it in short pieces gives, and a
+// found string converts to clean UTF-8. The search's own pass (the game's key and GOG's, in both views) is
+// checked the same way.
 #include "fuzz_check.h"
 #include "registry_view.h"
 #include "wine_registry_file.h"
@@ -76,9 +77,24 @@ private:
     std::size_t turn_ = 0;
 };
 
+bool SameScan(const wine::RegistryScan& a, const wine::RegistryScan& b) {
+    if (a.win64 != b.win64 || a.values.size() != b.values.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        if (a.values[i] != b.values[i] || a.keysFound[i] != b.keysFound[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // `win64` is what DeclaresWin64 says of `text`, which does not depend on the value name.
 void CheckValueName(std::string_view text, std::string_view valueName, bool win64) {
     const wine::RegistryScan scan = wine::ScanRegistryText(text, kKeys, valueName);
+    PieceByPiece read(text);
+    Require(SameScan(scan, wine::ScanRegistry(read.Source(), kKeys, valueName)),
+            "the text held whole and read in pieces give the same values, keys found and architecture");
     Require(scan.values.size() == kKeys.size(), "one result per key asked for");
     Require(scan.win64 == win64, "both agree on the prefix's architecture");
     const bool isRegistry = text.starts_with(kHeader);
@@ -113,6 +129,8 @@ void CheckValueName(std::string_view text, std::string_view valueName, bool win6
     Require(both.size() == 2 && both[0] == seen &&
                 both[1] == wine::FindValueFor32BitProgram(text, kGogKey, "PATH"),
             "the game's key and GOG's in one pass find what a pass for each finds");
+    Require(wine::FindValuesFor32BitProgram(text, lookups) == both,
+            "the search's pass over the text held whole finds what it finds read in pieces");
 }
 
 } // namespace

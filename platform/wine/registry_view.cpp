@@ -78,8 +78,12 @@ std::optional<RegValue> FindValueFor32BitProgram(const ByteSource& file, std::st
     return ValueFor32BitProgram(ScanRegistry(file, keys.Paths(), valueName));
 }
 
-std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource& file,
-                                                               std::span<const ValueLookup> lookups) {
+namespace {
+
+// `scan` runs the one pass over the keys and value names it is given.
+template <typename Scan>
+std::vector<std::optional<RegValue>> LookUpFor32BitProgram(std::span<const ValueLookup> lookups,
+                                                           const Scan& scan) {
     if (lookups.size() > kMaxScanKeys / 2) {
         throw std::invalid_argument("too many registry lookups for one pass");
     }
@@ -98,22 +102,36 @@ std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource&
         }
     }
     begin[lookups.size()] = count;
-    const RegistryScan scan =
-        ScanRegistryValues(file, std::span(paths.data(), count), std::span(names.data(), count));
+    const RegistryScan all = scan(std::span(paths.data(), count), std::span(names.data(), count));
     std::vector<std::optional<RegValue>> answers;
     for (std::size_t l = 0; l < lookups.size(); ++l) {
         // The lookup's own part of the scan: its keys, in its order.
         RegistryScan own;
-        own.win64 = scan.win64;
+        own.win64 = all.win64;
         own.values = PerKey<std::optional<RegValue>>(begin[l + 1] - begin[l]);
         own.keysFound = PerKey<bool>(begin[l + 1] - begin[l]);
         for (std::size_t k = begin[l]; k < begin[l + 1]; ++k) {
-            own.values[k - begin[l]] = scan.values[k];
-            own.keysFound[k - begin[l]] = scan.keysFound[k];
+            own.values[k - begin[l]] = all.values[k];
+            own.keysFound[k - begin[l]] = all.keysFound[k];
         }
         answers.push_back(ValueFor32BitProgram(std::move(own)));
     }
     return answers;
+}
+
+} // namespace
+
+std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource& file,
+                                                               std::span<const ValueLookup> lookups) {
+    return LookUpFor32BitProgram(
+        lookups, [&file](auto paths, auto names) { return ScanRegistryValues(file, paths, names); });
+}
+
+std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(std::string_view fileText,
+                                                               std::span<const ValueLookup> lookups) {
+    return LookUpFor32BitProgram(lookups, [fileText](auto paths, auto names) {
+        return ScanRegistryTextValues(fileText, paths, names);
+    });
 }
 
 } // namespace platform::wine

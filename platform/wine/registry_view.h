@@ -31,4 +31,8 @@ struct ValueLookup {
 std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(const ByteSource& file,
                                                                std::span<const ValueLookup> lookups);
 
+// The same over a file's text held whole (see ScanRegistryText).
+std::vector<std::optional<RegValue>> FindValuesFor32BitProgram(std::string_view fileText,
+                                                               std::span<const ValueLookup> lookups);
+
 } // namespace platform::wine

@@ -1,4 +1,5 @@
 #include "../places/watched.h"
+#include "mapped_file.h"
 #include "platform/errors.h"
 #include "platform/prefix_registry.h"
 #include "platform/registry.h"
@@ -36,13 +37,16 @@ ReadPrefixFile(const std::string& prefix, RegistryHive hive, std::span<const Reg
         asked.push_back({lookup.keyPath, lookup.valueName});
     }
     // Wine replaces system.reg by renaming a new file over it, so the file opened here stays whole.
+    const std::optional<wine::MappedFile> mapped = wine::MappedFile::Map(file.LocalFd(), path.c_str());
     bool failed = false;
     const wine::ByteSource source = [&](std::span<char> buffer) -> std::size_t {
         const std::optional<std::size_t> count = file.Read(buffer);
         failed = failed || !count;
         return count.value_or(0);
     };
-    std::vector<std::optional<wine::RegValue>> values = wine::FindValuesFor32BitProgram(source, asked);
+    std::vector<std::optional<wine::RegValue>> values =
+        mapped ? wine::FindValuesFor32BitProgram(mapped->Text(), asked)
+               : wine::FindValuesFor32BitProgram(source, asked);
     if (failed) {
         return std::nullopt;
     }

@@ -4,8 +4,11 @@
 #include "line_reader.h"
 #include "string_escapes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,6 +145,32 @@ inline bool DecodesAsItself(char c) {
     return c != '\\' && c != ']' && c != '\0' && static_cast<unsigned char>(c) < 0x80;
 }
 
+// Whether a byte of a key name, where it parts from another name, tells them apart: it stands for itself
+// or ends the name.
+inline bool EndsName(char c) {
+    return c != '\\' && static_cast<unsigned char>(c) - 1U < 0x7fU;
+}
+
+// Whether the name of a key line, as written from after its '[' to the line's end (no NUL in it), is closed
+// by a ']' that no backslash escapes. Whatever else a name holds, an escape takes no ']' but a backslash's
+// next byte, so a ']' after an even run of backslashes closes it or follows a ']' that does. From the end:
+// Wine writes only the time after it.
+inline bool ClosesKeyName(std::string_view raw) {
+    constexpr std::size_t kTimeLength = 11; // " 1740266400"
+    const char* close = raw.size() > kTimeLength ? raw.data() + raw.size() - 1 - kTimeLength : nullptr;
+    if (close == nullptr || *close != ']') {
+        close = static_cast<const char*>(memrchr(raw.data(), ']', raw.size()));
+    }
+    if (close == nullptr) {
+        return false;
+    }
+    std::size_t backslashes = 0;
+    while (close - backslashes > raw.data() && close[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 == 0;
+}
+
 // A key path as Wine writes it in a key line (dump_strW with "[]" escaped: components joined by "\\\\"),
 // case-folded, made only as far as key lines have been compared with it: a small file pays for the few
 // bytes its key lines share with the path, a large one makes it once and compares its key lines through
@@ -154,6 +183,38 @@ public:
         size_ = 0;
         complete_ = false;
         broken_ = false;
+        quickReady_ = false;
+    }
+
+    // Whether the raw bytes of a key line after its '[' (at least to the line's end) show at once what
+    // Compare would find: that they part from the path, within its first 16 written bytes, at a byte that
+    // stands for itself. Two words compared: most key lines part from every path asked for that early.
+    bool QuicklyDifferent(std::string_view raw) {
+        if (!quickReady_) {
+            PrepareQuickLook();
+        }
+        if (raw.size() < kQuickBytes) {
+            return false;
+        }
+        std::uint64_t words[2] = {};
+        std::memcpy(words, raw.data(), kQuickBytes);
+        const std::uint64_t low = (words[0] | quickLetters_[0]) ^ quickBytes_[0];
+        const std::uint64_t high = (words[1] | quickLetters_[1]) ^ quickBytes_[1];
+        if ((low | high) == 0) {
+            return false;
+        }
+        const auto i =
+            static_cast<std::size_t>(low != 0 ? __builtin_ctzll(low) / 8 : 8 + __builtin_ctzll(high) / 8);
+        const char c = raw[i];
+        switch (quickParting_[i]) {
+        case Parting::ByByte:
+            return EndsName(c);
+        case Parting::AtPathEnd:
+            return EndsName(c) && c != ']';
+        case Parting::Unknown:
+            break;
+        }
+        return false;
     }
 
     // Compares the raw bytes of a key line after its '[' with the path. Equal bytes decode alike, as the
@@ -197,6 +258,39 @@ public:
 
 private:
     static constexpr std::size_t kCapacity = 160;
+    static constexpr std::size_t kQuickBytes = 16;
+
+    // What a key line's first byte that differs from the path's tells, by where it stands.
+    enum class Parting : unsigned char {
+        Unknown,  // inside a separator, or beyond what is written
+        ByByte,   // another key when the byte stands for itself or ends the name
+        AtPathEnd // the same, but for the ']' that ends the name here: that is the path itself
+    };
+
+    // Writes the path's first 16 bytes, or as many as it has, as the two words QuicklyDifferent compares
+    // with (the case bit set where a letter stands, zero bytes past the written ones), and what a first
+    // difference at each place tells, as Compare reads it.
+    void PrepareQuickLook() {
+        while (size_ < kQuickBytes && Extend()) {
+        }
+        const std::size_t written = std::min(size_, kQuickBytes);
+        std::array<char, kQuickBytes> bytes{};
+        std::array<char, kQuickBytes> letters{};
+        std::copy_n(bytes_.begin(), written, bytes.begin());
+        std::copy_n(letterBits_.begin(), written, letters.begin());
+        std::memcpy(quickBytes_, bytes.data(), kQuickBytes);
+        std::memcpy(quickLetters_, letters.data(), kQuickBytes);
+        for (std::size_t i = 0; i < kQuickBytes; ++i) {
+            const bool insideSeparator =
+                i > 0 && i <= written && bytes_[i - 1] == '\\' && (i < 2 || bytes_[i - 2] != '\\');
+            if (insideSeparator || i > written || (i == written && !complete_)) {
+                quickParting_[i] = Parting::Unknown;
+            } else {
+                quickParting_[i] = i == written ? Parting::AtPathEnd : Parting::ByByte;
+            }
+        }
+        quickReady_ = true;
+    }
 
     // Writes the next byte (or separator) of the path; false at its end, or where it cannot go on.
     bool Extend() {
@@ -240,6 +334,10 @@ private:
     std::size_t size_ = 0;
     bool complete_ = false;
     bool broken_ = false; // at a byte not written as itself, or out of room
+    std::uint64_t quickBytes_[2] = {};
+    std::uint64_t quickLetters_[2] = {};
+    std::array<Parting, kQuickBytes> quickParting_{};
+    bool quickReady_ = false;
 };
 
 } // namespace platform::wine::key_names

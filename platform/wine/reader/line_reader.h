@@ -126,6 +126,8 @@ public:
     void Drop(std::size_t count) { window_.remove_prefix(count); }
     // Reads more of the file after the unread bytes; false at its end.
     bool ReadMore() { return Refill(); }
+    // Whether the unread bytes run to the end of the file, as when the text is held whole.
+    bool HoldsAll() const { return source_ == nullptr; }
 
 private:
     // A small file costs a small buffer; reads double while the file fills them, up to a size small enough

@@ -1,4 +1,5 @@
 #include "ascii_case.h"
+#include "byte_search.h"
 #include "key_names.h"
 #include "line_reader.h"
 #include "string_escapes.h"
@@ -32,6 +33,7 @@ std::string_view NextKeyComponent(std::string_view& path) {
 
 namespace {
 
+using key_names::ClosesKeyName;
 using key_names::Comparison;
 using key_names::DecodesAsItself;
 using key_names::KeyName;
@@ -147,7 +149,11 @@ public:
                 if (key >= 0) {
                     scan.keysFound[static_cast<std::size_t>(key)] = true;
                 } else if (key == kOtherKey) {
-                    SkipToNextKeyLine(lines);
+                    if (lines.HoldsAll()) {
+                        SkipKeysNotAskedFor(lines);
+                    } else {
+                        SkipToNextKeyLine(lines);
+                    }
                 }
                 break;
             case '"':
@@ -239,8 +245,99 @@ private:
         return SkipEscaped(name, ']') ? kOtherKey : kNoKey;
     }
 
+    // Passes over the lines of a key not asked for in a text held whole, and over the keys after it whose
+    // line alone shows them valid and not asked for: a file is mostly such keys, and going from key line to
+    // key line reads each byte once. Whatever a line alone cannot tell is left to Run and the exact skip.
+    void SkipKeysNotAskedFor(LineReader& lines) {
+        const std::string_view unread = lines.Unread();
+        const char* const end = unread.data() + unread.size();
+        const auto stopAt = [&lines, &unread](const char* at) {
+            lines.Drop(static_cast<std::size_t>(at - unread.data()));
+        };
+        // `region` starts a line that no hex list continues into, in the lines of a valid key not asked for.
+        const char* region = unread.data();
+        for (const char* bracket = FindByte(region, end, '[');;) {
+            const char* lineStart = nullptr;
+            for (;; bracket = FindByte(bracket + 1, end, '[')) {
+                if (bracket == end) {
+                    stopAt(end); // nothing but this key's lines, options and values no one asked for
+                    return;
+                }
+                lineStart = bracket;
+                while (lineStart != region && lineStart[-1] != '\n' && IsSpace(lineStart[-1])) {
+                    --lineStart;
+                }
+                if (lineStart == region || lineStart[-1] == '\n') {
+                    break; // else a '[' inside a line
+                }
+            }
+            // Wine leaves an empty line before each key line, which continues nothing.
+            const bool afterEmptyLine = lineStart - region >= 2 && lineStart[-2] == '\n';
+            if (!afterEmptyLine &&
+                LastLineContinues({region, static_cast<std::size_t>(lineStart - region)})) {
+                stopAt(region);
+                SkipToNextKeyLine(lines);
+                return;
+            }
+            const LineSpan line = OtherKeyLine(bracket, end);
+            if (line.lineEnd == nullptr) {
+                stopAt(lineStart);
+                return;
+            }
+            region = line.lineEnd + 1;
+            bracket = line.nextBracket;
+        }
+    }
+
+    // The key line whose '[' is at `bracket`, with the next '[' after it, when the line alone shows it valid
+    // and naming no key asked for nor one below it; nullptr for its end otherwise.
+    LineSpan OtherKeyLine(const char* bracket, const char* end) {
+        constexpr LineSpan kUnknown{nullptr, nullptr};
+        const char* name = bracket + 1;
+        if (name == end || !key_names::EndsName(*name)) {
+            return kUnknown; // the name might start with a backslash, which makes it invalid
+        }
+        const std::string_view raw(name, static_cast<std::size_t>(end - name));
+        if (!SameStartAsLastOther(raw)) {
+            bool quickly = raw.size() >= sizeof lastOther_;
+            for (std::size_t t = 0; t < keyPaths_.size(); ++t) {
+                if (writtenPaths_[t].QuicklyDifferent(raw)) {
+                    continue;
+                }
+                quickly = false;
+                if (writtenPaths_[t].Compare(raw) != Comparison::Different) {
+                    return kUnknown;
+                }
+            }
+            if (quickly) {
+                std::memcpy(lastOther_.data(), raw.data(), sizeof lastOther_);
+                haveLastOther_ = true;
+            }
+        }
+        const LineSpan line = FindLineSpan(name, end, avx2_);
+        if (line.lineEnd == end || *line.lineEnd != '\n' ||
+            !ClosesKeyName({name, static_cast<std::size_t>(line.lineEnd - name)})) {
+            return kUnknown; // the last line, a NUL in the line, or no closing ']'
+        }
+        return line;
+    }
+
+    // Whether the key line starts as the last one that QuicklyDifferent told apart from every path, which
+    // looked at no more: Wine writes keys in order, so a line mostly starts as the one before.
+    bool SameStartAsLastOther(std::string_view raw) const {
+        std::array<std::uint64_t, 2> start{};
+        if (!haveLastOther_ || raw.size() < sizeof start) {
+            return false;
+        }
+        std::memcpy(start.data(), raw.data(), sizeof start);
+        return ((start[0] ^ lastOther_[0]) | (start[1] ^ lastOther_[1])) == 0;
+    }
+
     std::span<const std::string_view> keyPaths_;
     std::array<WrittenPath, kMaxScanKeys> writtenPaths_;
+    std::array<std::uint64_t, 2> lastOther_{}; // the first 16 bytes of that line
+    bool haveLastOther_ = false;
+    bool avx2_ = HasAvx2();
     std::u16string nameUnits_; // of the key line being read, reused from line to line
     std::array<std::u16string, kMaxScanKeys> wantedNames_;
     PerKey<bool>* found_ = nullptr; // keysFound of the scan being run
@@ -265,8 +362,13 @@ std::array<std::string_view, kMaxScanKeys> SameName(std::size_t keys, std::strin
 RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string_view> keyPaths,
                               std::string_view valueName) {
     const auto names = SameName(keyPaths.size(), valueName);
+    return ScanRegistryTextValues(fileText, keyPaths, std::span(names.data(), keyPaths.size()));
+}
+
+RegistryScan ScanRegistryTextValues(std::string_view fileText, std::span<const std::string_view> keyPaths,
+                                    std::span<const std::string_view> valueNames) {
     LineReader lines(fileText);
-    return Scanner(keyPaths, std::span(names.data(), keyPaths.size())).Run(lines);
+    return Scanner(keyPaths, valueNames).Run(lines);
 }
 
 RegistryScan ScanRegistry(const ByteSource& file, std::span<const std::string_view> keyPaths,

@@ -64,9 +64,14 @@ struct RegistryScan {
 // pass over `fileText`. Paths are relative to the file's root ("Software\\X", no "HKEY_LOCAL_MACHINE"),
 // components separated by backslashes; paths and names are UTF-8 and match ignoring ASCII case; ""
 // names the default value (@). A text whose first line is not Wine's header holds nothing. The last
-// line for a value wins, as when Wine loads the file.
+// line for a value wins, as when Wine loads the file. Held whole, the text is passed over from key line
+// to key line where a line alone shows its key not asked for; the answer is the same as read in pieces.
 RegistryScan ScanRegistryText(std::string_view fileText, std::span<const std::string_view> keyPaths,
                               std::string_view valueName);
+
+// The same with a value name of its own for each key, as ScanRegistryValues.
+RegistryScan ScanRegistryTextValues(std::string_view fileText, std::span<const std::string_view> keyPaths,
+                                    std::span<const std::string_view> valueNames);
 
 // The same for a file read piece by piece, through a small buffer that is reused: a 50 MB file is
 // never held whole.
