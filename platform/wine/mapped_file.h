@@ -15,7 +15,9 @@ public:
     // local disk, which a page fault cannot leave waiting on a server, named by `path` itself rather than
     // through a symbolic link and with no other link to it, since Wine rewrites such a file in place rather
     // than renaming a new one over it, and a mapping of a file cut short while it is read faults. Nullopt
-    // otherwise, or when the mapping fails: the file is then read().
+    // otherwise, or when the mapping fails: the file is then read(). A local disk that fails a read while the
+    // text is scanned would fault it too; that one case is left, for a scan several times faster than a copy
+    // of the file into fresh memory.
     static std::optional<MappedFile> Map(int fd, const char* path);
 
     MappedFile(MappedFile&& other) noexcept;
