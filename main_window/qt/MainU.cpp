@@ -4,6 +4,7 @@
 #include "main_window/qt/ReadableText.h"
 #include "main_window/rules/Captions.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -61,6 +62,7 @@ TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent)
     pnlUTPath->setElideMiddle(true);
     rules_.Create(search_);
     if (rules_.Searching()) {
+        pnlUTPath->installEventFilter(this);
         // Called on the search's thread; the answer is shown on the window's.
         search_.WhenEnded(
             [this] { QMetaObject::invokeMethod(this, &TfrmMain::SearchEnded, Qt::QueuedConnection); });
@@ -68,7 +70,15 @@ TfrmMain::TfrmMain(game_search::PendingGame search, QWidget* parent)
     FocusFirstControl();
 }
 
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlUTPath && event->type() == QEvent::ToolTip) {
+        rules_.ShowSearching();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmMain::SearchEnded() {
+    pnlUTPath->removeEventFilter(this);
     try {
         rules_.SearchEnded(search_);
     } catch (const std::exception& error) {

@@ -28,6 +28,10 @@ public slots:
     void btnCopyClick();
     void btnDeleteClick();
 
+protected:
+    // While the search goes on, the path panel's tooltip names what it reads at the moment the tip shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SearchEnded();
     void ApplyTexts();

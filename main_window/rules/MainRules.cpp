@@ -15,7 +15,7 @@ namespace main_window {
 void TMainRules::Create() {
     game_search::PendingGame search;
     Create(search);
-    if (searching_) {
+    if (Searching()) {
         std::promise<void> ended;
         search.WhenEnded([&ended] { ended.set_value(); });
         ended.get_future().wait();
@@ -28,16 +28,8 @@ void TMainRules::Create(game_search::PendingGame& search) {
     controls_.SetApplicationTitle(controls_.Caption());
     std::optional<game_search::GameFolder> answer = search.Take();
     if (!answer) {
-        searching_ = true;
-        const std::string reading = search.Reading();
-        /* TRANSLATORS: The tooltip while the search for the game goes on; %s is the file or folder it is
-           reading. */
-        const std::string tip = reading.empty() ? std::string() : Inserted(Tr("Reading %s"), reading);
-        // Appended rather than added: GCC 12's optimiser takes " " + a temporary for an overlapping copy.
-        std::string caption = " ";
-        /* TRANSLATORS: Shown in the System folder panel while the search for the game goes on. */
-        caption += Tr("Searching for the game...");
-        controls_.SetUTPathCaption(caption, tip);
+        searching_ = &search;
+        ShowSearching();
         UpdateControlStates();
         return;
     }
@@ -45,9 +37,24 @@ void TMainRules::Create(game_search::PendingGame& search) {
     ShowGame();
 }
 
+void TMainRules::ShowSearching() {
+    if (searching_ == nullptr) {
+        return;
+    }
+    const std::string reading = searching_->Reading();
+    /* TRANSLATORS: The tooltip while the search for the game goes on; %s is the file or folder it is
+       reading. */
+    const std::string tip = reading.empty() ? std::string() : Inserted(Tr("Reading %s"), reading);
+    // Appended rather than added: GCC 12's optimiser takes " " + a temporary for an overlapping copy.
+    std::string caption = " ";
+    /* TRANSLATORS: Shown in the System folder panel while the search for the game goes on. */
+    caption += Tr("Searching for the game...");
+    controls_.SetUTPathCaption(caption, tip);
+}
+
 void TMainRules::SearchEnded(game_search::PendingGame& search) {
     std::optional<game_search::GameFolder> answer = search.TakeEnded();
-    searching_ = false;
+    searching_ = nullptr;
     if (answer) {
         game_ = std::move(*answer);
     }

@@ -73,7 +73,10 @@ public:
     // Once `search` has ended after Create left it searching: shows its answer and fills the list. Throws
     // what the search threw.
     void SearchEnded(game_search::PendingGame& search);
-    bool Searching() const { return searching_; }
+    bool Searching() const { return searching_ != nullptr; }
+    // While the search goes on, the path panel again, its tooltip naming what the search reads now: the
+    // window asks just before the tooltip shows.
+    void ShowSearching();
 
     void edtVersionChange();
     void btnCopyClick();
@@ -94,7 +97,7 @@ private:
     std::string SelectedFile() const;
 
     TMainControls& controls_;
-    bool searching_ = false;
+    game_search::PendingGame* searching_ = nullptr; // the search that Create left going, until it ends
     game_search::GameFolder game_;
     std::vector<std::string> names_; // the entries of cmbINIFiles, as the folder names them
 };

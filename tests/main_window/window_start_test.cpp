@@ -1,10 +1,13 @@
 #include "game_search/pending_game.h"
 #include "main_window/qt/ErrorDisplay.h"
+#include "platform/place_watch.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QScreen>
 #include <future>
 #include <gtest/gtest.h>
@@ -326,6 +329,35 @@ TEST_F(SlowSearch, ShowsItIsSearchingThenTheGameWhichCopyActsOn) {
     QTest::mouseClick(window->btnCopy, Qt::LeftButton);
     EXPECT_EQ(Read("KorboClient223.ini"), test_support::kClient223);
     EXPECT_EQ(window->pnlResult->text(), " KorboClient223.ini created");
+}
+
+// Pointing at the panel while the search goes on names what it reads at that moment.
+TEST_F(WindowTest, WhileSearchingTheTooltipNamesWhatIsReadNow) {
+    std::promise<void> next;
+    std::promise<void> moved;
+    std::promise<void> end;
+    std::shared_future<void> ended = end.get_future().share();
+    window = std::make_unique<TfrmMain>(
+        game_search::PendingGame([&next, &moved, ended](platform::PlaceWatch& watch) {
+            platform::PlaceAnswers(&watch, "/disk/first");
+            next.get_future().wait();
+            platform::PlaceAnswers(&watch, "/disk/second");
+            moved.set_value();
+            ended.wait();
+            return game_search::GameFolder{};
+        }));
+    window->show();
+    EXPECT_EQ(window->pnlUTPath->toolTip(), "Reading /disk/first");
+    next.set_value();
+    moved.get_future().wait();
+    const QPoint inside(5, 5);
+    QHelpEvent help(QEvent::ToolTip, inside, window->pnlUTPath->mapToGlobal(inside));
+    QApplication::sendEvent(window->pnlUTPath, &help);
+    EXPECT_EQ(window->pnlUTPath->toolTip(), "Reading /disk/second");
+    end.set_value();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Searching(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return window->pnlUTPath->text() == " Cannot read UT path from Registry!"; }));
 }
 
 TEST_F(SlowSearch, CloseWorksWhileItSearches) {

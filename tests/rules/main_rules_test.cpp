@@ -1,5 +1,6 @@
 #include "main_window/rules/MainRules.h"
 #include "platform/errors.h"
+#include "platform/place_watch.h"
 #include "temp_prefix.h"
 #include "test_home.h"
 
@@ -226,6 +227,40 @@ TEST_F(SlowSearch, FailureOfTheSearchIsRaisedWhenItEnds) {
     rules.Create(search);
     LetItEnd();
     EXPECT_THROW(rules.SearchEnded(search), platform::ERegistryException);
+}
+
+// The path panel's tooltip names what the search reads when the tip is about to show, not only what it read
+// when the window was made.
+TEST_F(RulesTest, WhileSearchingTheTooltipNamesWhatIsReadNow) {
+    std::promise<void> next;
+    std::promise<void> moved;
+    std::promise<void> end;
+    game_search::PendingGame search{[&next, &moved, &end](platform::PlaceWatch& watch) {
+        platform::PlaceAnswers(&watch, "/disk/first");
+        next.get_future().wait();
+        platform::PlaceAnswers(&watch, "/disk/second");
+        moved.set_value();
+        end.get_future().wait();
+        return game_search::GameFolder{};
+    }};
+    rules.Create(search);
+    ASSERT_TRUE(rules.Searching());
+    EXPECT_EQ(controls.utPathTip, "Reading /disk/first");
+    next.set_value();
+    moved.get_future().wait();
+    rules.ShowSearching();
+    EXPECT_EQ(controls.utPath, " Searching for the game...");
+    EXPECT_EQ(controls.utPathTip, "Reading /disk/second");
+    end.set_value();
+    std::promise<void> ended;
+    search.WhenEnded([&ended] { ended.set_value(); });
+    ended.get_future().wait();
+    rules.SearchEnded(search);
+    // Once ended, the tooltip is the answer's, and asking again changes nothing.
+    const std::string tip = controls.utPathTip;
+    rules.ShowSearching();
+    EXPECT_EQ(controls.utPathTip, tip);
+    EXPECT_EQ(controls.utPath, " Cannot read UT path from Registry!");
 }
 
 enum class Command { Copy, Remove };
