@@ -41,10 +41,6 @@ PendingGame::PendingGame()
               return FindGame(env, &watch);
           })) {}
 
-PendingGame::PendingGame(std::function<GameFolder()> find)
-    : PendingGame(std::function<GameFolder(platform::PlaceWatch&)>(
-          [find = std::move(find)](platform::PlaceWatch&) { return find(); })) {}
-
 PendingGame::PendingGame(std::function<GameFolder(platform::PlaceWatch&)> find)
     : shared_(std::make_shared<Shared>()) {
     search_ = std::thread([shared = shared_, find = std::move(find)] {

@@ -183,9 +183,10 @@ protected:
     std::promise<void> diskAnswers;
     bool let = false;
     game_search::PendingGame search{
-        [env = platform::SearchEnvironment::OfProcess(), answers = diskAnswers.get_future().share()] {
+        [env = platform::SearchEnvironment::OfProcess(),
+         answers = diskAnswers.get_future().share()](platform::PlaceWatch& watch) {
             answers.wait();
-            return game_search::FindGame(env);
+            return game_search::FindGame(env, &watch);
         }};
 };
 

@@ -158,7 +158,8 @@ TEST_P(WindowsLatePlaces, TheSearchAnswersWithoutWaitingForThem) {
 
     platform::SearchEnvironment env = platform::SearchEnvironment::OfProcess();
     env.systemDrive = p.temp / "C";
-    game_search::PendingGame search([env] { return game_search::FindGame(env); });
+    game_search::PendingGame search(
+        [env](platform::PlaceWatch& watch) { return game_search::FindGame(env, &watch); });
     const std::optional<game_search::GameFolder> answer = search.Take();
     ASSERT_TRUE(answer) << "still searching at " << search.Reading();
     std::string text = answer->systemPath + " | late";

@@ -249,9 +249,10 @@ protected:
 
     void OpenWhileSearching() {
         window = std::make_unique<TfrmMain>(game_search::PendingGame(
-            [env = platform::SearchEnvironment::OfProcess(), answers = diskAnswers_.get_future().share()] {
+            [env = platform::SearchEnvironment::OfProcess(),
+             answers = diskAnswers_.get_future().share()](platform::PlaceWatch& watch) {
                 answers.wait();
-                return game_search::FindGame(env);
+                return game_search::FindGame(env, &watch);
             }));
         window->Show();
         Pump();

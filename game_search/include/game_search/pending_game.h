@@ -24,9 +24,8 @@ public:
     // Reads the environment here, on the calling thread, and starts FindGame with it.
     PendingGame();
     // Starts `find` as the search (a test gives its own), handed the search's watch over storage that does
-    // not answer, or not.
+    // not answer, for every file call it makes.
     explicit PendingGame(std::function<GameFolder(platform::PlaceWatch&)> find);
-    explicit PendingGame(std::function<GameFolder()> find);
     ~PendingGame(); // never waits for the search
     PendingGame(PendingGame&&) noexcept;
     PendingGame& operator=(PendingGame&&) = delete;
