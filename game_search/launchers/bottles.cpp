@@ -21,13 +21,9 @@ private:
     std::vector<std::string> bottles_; // each bottle holding a system.reg
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<BottlesSearch>(env, watch);
-}
-
 } // namespace
 
-extern const Launcher kBottles{"Bottles", Start, RecordsAsked{3}};
+extern const Launcher kBottles{"Bottles", StartOf<BottlesSearch>, RecordsAsked{3}};
 
 void BottlesSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& bottles :

@@ -26,10 +26,6 @@ private:
     std::vector<std::pair<std::string, std::string>> gamePrefixes_; // app name, the game's prefix
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<HeroicSearch>(env, watch);
-}
-
 std::string StringAt(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) {
         return {};
@@ -50,7 +46,7 @@ nlohmann::json ArrayAt(std::string_view json, const char* key) {
 
 } // namespace
 
-extern const Launcher kHeroic{"Heroic", Start, RecordsAsked{1}};
+extern const Launcher kHeroic{"Heroic", StartOf<HeroicSearch>, RecordsAsked{1}};
 
 void HeroicSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& heroic : heroics_) {

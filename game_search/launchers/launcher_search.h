@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,6 +85,12 @@ protected:
 private:
     platform::PlaceWatch* watch_;
 };
+
+// A launcher's Start: its search made for one run of the search.
+template <class Search>
+std::unique_ptr<LauncherSearch> StartOf(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
+    return std::make_unique<Search>(env, watch);
+}
 
 // A record names a folder by a path a launcher wrote itself: the path as it stands when absolute, without
 // "." or ".." and without doubled or trailing slashes, else "". The root is no game's folder.

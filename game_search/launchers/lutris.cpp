@@ -43,10 +43,6 @@ private:
     std::vector<GameFile> games_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<LutrisSearch>(env, watch);
-}
-
 // Lutris's own rule for a game without a prefix: from the program's folder upwards, the first folder holding
 // system.reg, or whose prefix/ or pfx/ holds one.
 std::string PrefixAboveProgram(platform::PlaceWatch* watch, const std::string& exe) {
@@ -102,7 +98,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
-extern const Launcher kLutris{"Lutris", Start, RecordsAsked{2}};
+extern const Launcher kLutris{"Lutris", StartOf<LutrisSearch>, RecordsAsked{2}};
 
 void LutrisSearch::FindPrefixes(PrefixCollector& found) {
     const std::string data = DataHome(env_);

@@ -15,13 +15,9 @@ private:
     std::string home_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<PlayOnLinuxSearch>(env, watch);
-}
-
 } // namespace
 
-extern const Launcher kPlayOnLinux{"PlayOnLinux", Start};
+extern const Launcher kPlayOnLinux{"PlayOnLinux", StartOf<PlayOnLinuxSearch>};
 
 void PlayOnLinuxSearch::FindPrefixes(PrefixCollector& found) {
     found.OfferEach(home_ + "/.PlayOnLinux/wineprefix", kPlayOnLinux);

@@ -27,10 +27,6 @@ private:
     platform::SearchEnvironment env_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<SteamSearch>(env, watch);
-}
-
 // A game from Steam's store other than this one: its prefix holds the game only if the player installed it
 // there by hand.
 bool IsOtherStoreGame(std::string_view appId) {
@@ -50,7 +46,7 @@ bool IsOtherStoreGame(std::string_view appId) {
 
 } // namespace
 
-extern const Launcher kSteam{"Steam", Start};
+extern const Launcher kSteam{"Steam", StartOf<SteamSearch>};
 
 void SteamSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& library : SteamLibraries(env_, Watch())) {

@@ -15,14 +15,10 @@ private:
     std::string home_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<WineSearch>(env, watch);
-}
-
 } // namespace
 
 // Plain Wine's one place is better known by its folder than as a launcher.
-extern const Launcher kWine{"Wine", Start, {}, "~/.wine"};
+extern const Launcher kWine{"Wine", StartOf<WineSearch>, {}, "~/.wine"};
 
 void WineSearch::FindPrefixes(PrefixCollector& found) {
     found.Offer(home_ + "/.wine", kWine);

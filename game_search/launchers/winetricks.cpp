@@ -18,13 +18,9 @@ private:
     std::string prefixes_;
 };
 
-std::unique_ptr<LauncherSearch> Start(const platform::SearchEnvironment& env, platform::PlaceWatch* watch) {
-    return std::make_unique<WinetricksSearch>(env, watch);
-}
-
 } // namespace
 
-extern const Launcher kWinetricks{"winetricks", Start};
+extern const Launcher kWinetricks{"winetricks", StartOf<WinetricksSearch>};
 
 void WinetricksSearch::FindPrefixes(PrefixCollector& found) {
     found.OfferEach(prefixes_, kWinetricks);

@@ -168,6 +168,29 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
+// The run's search as the program starts it: the folder found, then each late place and its tooltip line,
+// and how long it took when that was long enough to have waited for a place that hangs.
+std::string SearchAsTheProgramDoes() {
+    const auto start = std::chrono::steady_clock::now();
+    game_search::PendingGame search;
+    const std::optional<game_search::GameFolder> answer = search.Take();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (!answer) {
+        return std::string("still searching at ") + search.Reading();
+    }
+    std::string text = answer->systemPath + " | late";
+    for (const std::string& place : answer->origin.late) {
+        text += " " + place;
+    }
+    if (!answer->origin.late.empty()) {
+        text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
+    }
+    if (waited > kNoWait) {
+        text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";
+    }
+    return text;
+}
+
 class LatePlaces : public ::testing::TestWithParam<Row> {};
 
 TEST_P(LatePlaces, TheSearchAnswersWithoutWaitingForThem) {
@@ -188,24 +211,7 @@ TEST_P(LatePlaces, TheSearchAnswersWithoutWaitingForThem) {
             if (!whyNot.empty()) {
                 return std::string();
             }
-            const auto start = std::chrono::steady_clock::now();
-            game_search::PendingGame search;
-            const std::optional<game_search::GameFolder> answer = search.Take();
-            const auto waited = std::chrono::steady_clock::now() - start;
-            if (!answer) {
-                return std::string("still searching at ") + search.Reading();
-            }
-            std::string text = answer->systemPath + " | late";
-            for (const std::string& place : answer->origin.late) {
-                text += " " + place;
-            }
-            if (!answer->origin.late.empty()) {
-                text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
-            }
-            if (waited > kNoWait) {
-                text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";
-            }
-            return Replaced(Replaced(text, mount, "@"), h.Root().string(), "~");
+            return Replaced(Replaced(SearchAsTheProgramDoes(), mount, "@"), h.Root().string(), "~");
         },
         changes);
     if (!whyNot.empty()) {
@@ -383,23 +389,7 @@ TEST_P(LateMounts, EachShareIsJudgedByItselfAndNoneHoldsTheSearchUp) {
             if (!whyNot.empty()) {
                 return std::string();
             }
-            const auto start = std::chrono::steady_clock::now();
-            game_search::PendingGame search;
-            std::optional<game_search::GameFolder> answer = search.Take();
-            const auto waited = std::chrono::steady_clock::now() - start;
-            if (!answer) {
-                return std::string("still searching at ") + search.Reading();
-            }
-            std::string text = answer->systemPath + " | late";
-            for (const std::string& place : answer->origin.late) {
-                text += " " + place;
-            }
-            if (!answer->origin.late.empty()) {
-                text += ": " + main_window::WithLatePlaces("", answer->origin).substr(1);
-            }
-            if (waited > kNoWait) {
-                text += " (waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms)";
-            }
+            std::string text = SearchAsTheProgramDoes();
             // The longest first: a mount inside another has the outer one's path in its own.
             std::vector<std::pair<std::string, std::string>> names;
             for (const auto& [name, root] : mounts.root) {
