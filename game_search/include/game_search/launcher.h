@@ -28,13 +28,13 @@ struct RecordsAsked {
 struct Launcher {
     using Start = std::unique_ptr<launchers::LauncherSearch> (*)(const platform::SearchEnvironment& env,
                                                                  platform::PlaceWatch* watch);
-    // A launcher without its name or its search does not compile.
+    // A launcher without its name does not compile (nor one without its search: Start has no default).
     consteval Launcher(std::string_view launcherName, Start search, RecordsAsked records = {},
                        std::string_view listedAs = {})
         : name(launcherName), start(search), recordsOrder(records.order),
           listed(listedAs.empty() ? launcherName : listedAs) {
-        if (name.empty() || start == nullptr || recordsOrder < 0) {
-            throw "a launcher needs its name and its search";
+        if (name.empty() || recordsOrder < 0) {
+            throw "a launcher needs its name";
         }
     }
 
