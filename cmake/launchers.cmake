@@ -17,6 +17,24 @@ function(korbo_launchers names_var files_var)
     set(${files_var} ${files} PARENT_SCOPE)
 endfunction()
 
+# korbo_launcher_table(FILE): writes FILE, the C++ table of the launchers in search order, for launchers.cpp:
+# each launcher's object, k followed by its name with a capital (kWine for Wine), which its file defines,
+# and the array kLaunchers of them.
+function(korbo_launcher_table file)
+    korbo_launchers(names files)
+    set(declared)
+    set(listed)
+    foreach(name IN LISTS names)
+        string(SUBSTRING "${name}" 0 1 first)
+        string(SUBSTRING "${name}" 1 -1 rest)
+        string(TOUPPER "${first}" first)
+        string(APPEND declared "extern const Launcher k${first}${rest};\n")
+        list(APPEND listed "&k${first}${rest}")
+    endforeach()
+    list(JOIN listed ", " listed)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Made by cmake/launchers.cmake from launchers.txt.\n${declared}inline constexpr std::array kLaunchers{${listed}};\n" @ONLY)
+endfunction()
+
 # korbo_launcher_texts(): KORBO_LAUNCHER_NAMES, the launchers beside Wine itself as a sentence names them
 # ("Lutris, Steam, ... and winetricks"), and KORBO_LAUNCHER_PLACES, the man page's numbered list of where each
 # keeps prefixes, made of the comment at the top of each launcher's file.

@@ -61,7 +61,7 @@ private:
 struct LauncherRecord {
     const Launcher* launcher = nullptr;
     RecordForm form = RecordForm::Named;
-    std::string name;         // for RecordForm::Named: the game's name (Lutris) or its bottle's (Bottles)
+    std::string name; // for RecordForm::Named: the game's name, or that of the launcher's prefix for it
     std::string systemFolder; // the folder on this computer that would be the game's System
     std::string prefix;       // the game's Wine prefix where the launcher names one, else ""
 };

@@ -1,6 +1,7 @@
-// The launchers, in the order they are searched: the first that names a prefix keeps it, and of two prefixes
-// written at the same moment the one found first is asked first (their records are asked in the order each
-// launcher gives). Adding a launcher: its file beside these, its row here and its line in CMakeLists.txt.
+// The launchers, in the order launchers.txt lists them, which is the order they are searched: the first that
+// names a prefix keeps it, and of two prefixes written at the same moment the one found first is asked first
+// (their records are asked in the order each launcher gives). Adding a launcher: its file beside these and
+// its row in launchers.txt.
 #include "launcher_search.h"
 
 #include <algorithm>
@@ -11,19 +12,8 @@ namespace game_search {
 
 namespace launchers {
 
-extern const Launcher kWine;
-extern const Launcher kLutris;
-extern const Launcher kSteam;
-extern const Launcher kHeroic;
-extern const Launcher kBottles;
-extern const Launcher kPlayOnLinux;
-extern const Launcher kWinetricks;
-
-namespace {
-
-constexpr std::array kLaunchers{&kWine, &kLutris, &kSteam, &kHeroic, &kBottles, &kPlayOnLinux, &kWinetricks};
-
-} // namespace
+// Each launcher's object, defined in its file, and kLaunchers, the array of them.
+#include "launcher_table.inc"
 
 } // namespace launchers
 

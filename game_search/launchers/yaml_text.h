@@ -3,7 +3,7 @@
 #include <string>
 #include <yaml-cpp/yaml.h>
 
-// The launchers that write YAML (Lutris, Bottles) read it through these, which never throw.
+// The launchers whose files are YAML read them through these, which never throw.
 namespace game_search::launchers {
 
 // A YAML text's top-level map, or an undefined node.

@@ -65,8 +65,7 @@ std::string Recorded(const SystemFolderOrigin& origin) {
         break;
     }
     /* TRANSLATORS: Where the game's folder was found, after "Found in:": %1$s is a game launcher (such as
-       Lutris, or Bottles, which keeps Wine prefixes as "bottles"), %2$s the game's name in it or the name of
-       its bottle. */
+       Lutris), %2$s the game's name in it or the name of the Wine prefix the launcher keeps for it. */
     return Inserted(Tr("%1$s: %2$s"), {launcher, origin.recordName});
 }
 
@@ -150,14 +149,14 @@ std::string FoundTip(const SystemFolderOrigin& origin) {
 }
 
 #ifndef _WIN32
-// Every one of `items`, as a sentence names them all: "Heroic, Lutris and Bottles".
+// Every one of `items`, as a sentence names them all: "A, B and C".
 std::string EveryOne(const std::vector<std::string>& items) {
     if (items.size() < 2) {
         return Listed(items);
     }
     const std::vector<std::string> allButLast(items.begin(), items.end() - 1);
-    /* TRANSLATORS: Joins the last of all the items of a list, such as the game launchers in "Heroic, Lutris
-       and Bottles": %1$s is the list so far, %2$s the last item. */
+    /* TRANSLATORS: Joins the last of all the items of a list, such as the game launchers that record games
+       ("A, B and C"): %1$s is the list so far, %2$s the last item. */
     return Inserted(Tr("%1$s and %2$s"), {Listed(allButLast), items.back()});
 }
 
@@ -212,7 +211,7 @@ std::string NotFoundTip(const SystemFolderOrigin& origin) {
         recording.emplace_back(launcher->name);
     }
     /* TRANSLATORS: One of the places searched: %1$s is how many games the game launchers listed in %2$s
-       (such as "Heroic, Lutris and Bottles") record. */
+       (such as "A, B and C") record. */
     const auto recorded = TrN("%1$s game recorded by %2$s", "%1$s games recorded by %2$s", records);
     places.push_back(Inserted(recorded, {std::to_string(records), EveryOne(recording)}));
     if (!origin.nativeFolders.empty()) {
