@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/place_watch.h"
 #include "posix_handles.h"
-#include "small_file.h"
 #include "wildcard.h"
 #include "wine_prefix.h"
 
@@ -262,7 +261,7 @@ std::string ReadFileContents(const FileSpace& space, const std::string& path) {
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes, PlaceWatch* watch) {
     const std::string host = HostPath(FileSpace{}, path, watch);
-    return host.empty() ? std::nullopt : wine::ReadSmallHostFile(watch, host, maxBytes);
+    return host.empty() ? std::nullopt : places::ReadWhole(watch, host, maxBytes);
 }
 
 void ReplaceFileContents(const FileSpace& space, const std::string& path, std::string_view data) {
