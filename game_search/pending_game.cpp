@@ -1,6 +1,7 @@
 #include "game_search/pending_game.h"
 
 #include "platform/place_watch.h"
+#include "platform/processors.h"
 
 #include <condition_variable>
 #include <exception>
@@ -67,6 +68,7 @@ PendingGame::PendingGame(std::function<GameFolder(platform::PlaceWatch&)> find)
             std::exchange(shared->whenEnded, nullptr)();
         }
     });
+    platform::KeepOffThisProcessor(search_);
 }
 
 PendingGame::PendingGame(PendingGame&& other) noexcept = default;
