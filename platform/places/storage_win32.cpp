@@ -1,4 +1,5 @@
 #include "storage.h"
+#include "watched_win32.h"
 #include "windows_paths.h"
 
 #include <condition_variable>
@@ -186,6 +187,10 @@ std::wstring Storage::Parts::Walk(const std::wstring& rest) {
 }
 
 bool Storage::AnswersBy(const std::string& path, SearchClock::time_point until) {
+    return RanBy([path] { GetFileAttributesA(path.c_str()); }, until);
+}
+
+bool RanBy(const std::function<void()>& call, SearchClock::time_point until) {
     struct Answer {
         std::mutex lock;
         std::condition_variable ended;
@@ -194,14 +199,15 @@ bool Storage::AnswersBy(const std::string& path, SearchClock::time_point until) 
     const auto answer = std::make_shared<Answer>();
     try {
         // Detached: a call that never returns keeps its thread, which the end of the process ends.
-        std::thread([answer, path] {
-            GetFileAttributesA(path.c_str());
+        std::thread([answer, call] {
+            call();
             const std::lock_guard hold(answer->lock);
             answer->done = true;
             answer->ended.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return true; // touched here then, as without a watch
+        call(); // here then, as without a watch
+        return true;
     }
     std::unique_lock hold(answer->lock);
     return answer->ended.wait_until(hold, until, [&] { return answer->done; });

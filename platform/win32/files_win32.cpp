@@ -1,3 +1,4 @@
+#include "../places/watched_win32.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/place_watch.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,26 +36,35 @@ private:
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
+DWORD AttributesOf(const std::string& path, PlaceWatch* watch) {
+    return places::Watched(watch, path,
+                           std::function<DWORD()>([path] { return GetFileAttributesA(path.c_str()); }))
+        .value_or(kNoAttributes);
+}
+
 } // namespace
 
 std::vector<std::string> FindFiles(const FileSpace& /*space*/, const std::string& folder,
                                    const std::string& pattern, PlaceWatch* watch) {
-    std::vector<std::string> names;
     // An empty folder would search the root of the current drive.
-    if (folder.empty() || !PlaceAnswers(watch, folder)) {
-        return names;
+    if (folder.empty()) {
+        return {};
     }
-    WIN32_FIND_DATAA entry{};
-    FindHandle search(FindFirstFileA((folder + "\\" + pattern).c_str(), &entry));
-    if (!search.IsValid()) {
-        return names;
-    }
-    do {
-        if (std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0) {
-            names.emplace_back(entry.cFileName);
+    std::function<std::vector<std::string>()> find = [wildcard = folder + "\\" + pattern] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry{};
+        FindHandle search(FindFirstFileA(wildcard.c_str(), &entry));
+        if (!search.IsValid()) {
+            return names;
         }
-    } while (FindNextFileA(search.Get(), &entry) != 0);
-    return names;
+        do {
+            if (std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0) {
+                names.emplace_back(entry.cFileName);
+            }
+        } while (FindNextFileA(search.Get(), &entry) != 0);
+        return names;
+    };
+    return places::Watched(watch, folder, std::move(find)).value_or(std::vector<std::string>());
 }
 
 // Windows has one file system: a path means the same whichever install it came from.
@@ -76,18 +87,12 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 bool FileExists(const FileSpace& /*space*/, const std::string& path, PlaceWatch* watch) {
-    if (!PlaceAnswers(watch, path)) {
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path, watch);
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool FolderExists(const FileSpace& /*space*/, const std::string& path, PlaceWatch* watch) {
-    if (!PlaceAnswers(watch, path)) {
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path, watch);
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -164,10 +169,9 @@ SearchEnvironment SearchEnvironment::OfProcess() {
             EnvironmentFolder("ProgramFiles")};
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes, PlaceWatch* watch) {
-    if (!PlaceAnswers(watch, path)) {
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<std::string> ReadSmallFileHere(const std::string& path, std::size_t maxBytes) {
     // Shared for writing too: Steam may hold its own files open while it runs.
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -196,6 +200,15 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     }
     data.resize(used);
     return data;
+}
+
+} // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes, PlaceWatch* watch) {
+    std::function<std::optional<std::string>()> read = [path, maxBytes] {
+        return ReadSmallFileHere(path, maxBytes);
+    };
+    return places::Watched(watch, path, std::move(read)).value_or(std::nullopt);
 }
 
 } // namespace platform

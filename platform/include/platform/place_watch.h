@@ -31,9 +31,9 @@ private:
 // the system's or another volume) is tried once per storage (Linux: per mount point that the path lies on,
 // the deepest; Windows: per share, drive or volume), away from this thread, waiting at most until `deadline`
 // (a place first met after it, when a slow local disk held the search up, gets a few milliseconds). A link
-// counts where it leads (on Windows one whose target cannot be read as storage of its own). On Linux every
-// later call there (a look-up, a listing, a read) is made by a child process, which alone hangs, and is
-// waited for in the same way. A place that has not answered by then is
+// counts where it leads (on Windows one whose target cannot be read as storage of its own). Every later call
+// there (a look-up, a listing, a read) is made by a child process (Linux), which alone hangs, or on a thread
+// of its own (Windows), and is waited for in the same way. A place that has not answered by then is
 // passed over as missing, and named in Late(). Elsewhere, and for a call handed no watch (the
 // window's own commands), every path answers at once.
 class PlaceWatch {
