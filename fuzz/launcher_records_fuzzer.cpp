@@ -6,7 +6,9 @@
 // component, no NUL and no trailing slash, so that nothing a record says can lead the search above the
 // folder it names.
 #include "fuzz_check.h"
-#include "launchers/record_readers.h"
+#include "launchers/bottles.h"
+#include "launchers/heroic.h"
+#include "launchers/lutris.h"
 #include "prefix_search.h"
 
 #include <algorithm>

@@ -147,8 +147,8 @@ bool FromSteamLibraries(Search& search) {
                                 search.watch);
 }
 
-// Heroic's GOG downloader, Lutris' newer GOG installs and games added by hand leave no key in any prefix;
-// only the launcher knows where the game is.
+// A launcher's own GOG installs and games added to it by hand leave no key in any prefix; only the launcher
+// knows where the game is.
 bool FromLauncherRecords(Search& search) {
     for (launchers::LauncherRecord& record : LauncherRecordsOf(search.prefixes)) {
         ++search.answer.origin.launcherRecords;

@@ -1,8 +1,9 @@
 // Bottles: one prefix per bottle in $XDG_DATA_HOME/bottles/bottles/<name> (the Flatpak under
 // ~/.var/app/com.usebottles.bottles/data/bottles), and in the folder data.yml's custom_bottles_path names.
 // Each bottle's bottle.yml records its Name and the programs added to it (External_Programs, each a path).
+#include "bottles.h"
+
 #include "launcher_search.h"
-#include "record_readers.h"
 #include "yaml_text.h"
 
 namespace game_search::launchers {
@@ -11,13 +12,11 @@ namespace {
 
 class BottlesSearch : public LauncherSearch {
 public:
-    BottlesSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch), env_(env) {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
 
 private:
-    platform::SearchEnvironment env_;
     std::vector<std::string> bottles_; // each bottle holding a system.reg
 };
 
@@ -27,11 +26,11 @@ extern const Launcher kBottles{"Bottles", StartOf<BottlesSearch>, RecordsAsked{3
 
 void BottlesSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& bottles :
-         {DataHome(env_) + "/bottles", env_.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
+         {DataHome(Env()) + "/bottles", Env().home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
         found.OfferEach(bottles + "/bottles", kBottles, &bottles_);
         const std::optional<std::string> data = ReadConfigFile(Watch(), bottles + "/data.yml");
         const std::string custom =
-            ExpandHome(data ? YamlScalar(YamlMap(*data), "custom_bottles_path") : std::string(), env_.home);
+            ExpandHome(data ? YamlScalar(YamlMap(*data), "custom_bottles_path") : std::string(), Env().home);
         if (!custom.empty() && IsFolder(Watch(), custom)) {
             found.OfferEach(custom, kBottles, &bottles_);
         }

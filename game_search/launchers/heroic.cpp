@@ -2,8 +2,9 @@
 // ~/.var/app/com.heroicgameslauncher.hgl/config/heroic) name its winePrefix, under which Proton keeps pfx/;
 // by default the prefixes are ~/Games/Heroic/Prefixes/<game>. Its records of games: gog_store/installed.json
 // (each GOG install's install_path) and sideload_apps/library.json (each added game's install.executable).
+#include "heroic.h"
+
 #include "launcher_search.h"
-#include "record_readers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,14 +15,13 @@ namespace {
 class HeroicSearch : public LauncherSearch {
 public:
     HeroicSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch),
-          home_(env.home), heroics_{ConfigHome(env) + "/heroic",
-                                    env.home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic"} {}
+        : LauncherSearch(env, watch), heroics_{ConfigHome(env) + "/heroic",
+                                               env.home +
+                                                   "/.var/app/com.heroicgameslauncher.hgl/config/heroic"} {}
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
 
 private:
-    std::string home_;
     std::vector<std::string> heroics_;                              // native, then the Flatpak's
     std::vector<std::pair<std::string, std::string>> gamePrefixes_; // app name, the game's prefix
 };
@@ -71,7 +71,7 @@ void HeroicSearch::FindPrefixes(PrefixCollector& found) {
                 if (prefix == settings.end() || !prefix->is_string()) {
                     continue;
                 }
-                std::string folder = ExpandHome(prefix->get<std::string>(), home_);
+                std::string folder = ExpandHome(prefix->get<std::string>(), Env().home);
                 const auto version = settings.find("wineVersion");
                 if (version != settings.end() && version->is_object()) {
                     const auto type = version->find("type");
@@ -86,7 +86,7 @@ void HeroicSearch::FindPrefixes(PrefixCollector& found) {
             }
         }
     }
-    const std::string prefixes = home_ + "/Games/Heroic/Prefixes";
+    const std::string prefixes = Env().home + "/Games/Heroic/Prefixes";
     for (const std::string& name : FolderEntries(Watch(), prefixes)) {
         if (found.Full()) {
             return;

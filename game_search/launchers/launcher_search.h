@@ -57,6 +57,14 @@ private:
     std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
+// A game as one of a launcher's record files names it. A record reader gives back only folders that are
+// absolute, without "." or ".." components or a trailing slash; anything else in a record is passed over, and
+// a reader never throws.
+struct RecordedGame {
+    std::string name;   // the game's or its program's name in the launcher, or ""
+    std::string folder; // the game's folder or its program's
+};
+
 // A game a launcher recorded itself, whether or not any registry knows it.
 struct LauncherRecord {
     const Launcher* launcher = nullptr;
@@ -70,7 +78,8 @@ struct LauncherRecord {
 // it saw on the way, each file read through the search's watch.
 class LauncherSearch {
 public:
-    explicit LauncherSearch(platform::PlaceWatch* watch) : watch_(watch) {}
+    LauncherSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
+        : env_(env), watch_(watch) {}
     virtual ~LauncherSearch() = default;
     LauncherSearch(const LauncherSearch&) = delete;
     LauncherSearch& operator=(const LauncherSearch&) = delete;
@@ -80,9 +89,11 @@ public:
     virtual void AddRecords(std::vector<LauncherRecord>& records) { static_cast<void>(records); }
 
 protected:
+    const platform::SearchEnvironment& Env() const { return env_; }
     platform::PlaceWatch* Watch() const { return watch_; }
 
 private:
+    platform::SearchEnvironment env_;
     platform::PlaceWatch* watch_;
 };
 

@@ -4,10 +4,11 @@
 // program (exe, "~" for the home). A game without a prefix runs in the first folder above its program that is
 // one. Lutris' library, pga.db (SQLite) beside the games' folder, holds each game's name and folder
 // (directory), under which a relative exe lies.
+#include "lutris.h"
+
 #include "launcher_search.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
-#include "record_readers.h"
 #include "yaml_text.h"
 
 #include <memory>
@@ -33,13 +34,11 @@ struct GameFile {
 
 class LutrisSearch : public LauncherSearch {
 public:
-    LutrisSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch), env_(env) {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
     void AddRecords(std::vector<LauncherRecord>& records) override;
 
 private:
-    platform::SearchEnvironment env_;
     std::vector<GameFile> games_;
 };
 
@@ -101,9 +100,9 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 extern const Launcher kLutris{"Lutris", StartOf<LutrisSearch>, RecordsAsked{2}};
 
 void LutrisSearch::FindPrefixes(PrefixCollector& found) {
-    const std::string data = DataHome(env_);
-    const std::string config = ConfigHome(env_);
-    const std::string flatpak = env_.home + "/.var/app/net.lutris.Lutris";
+    const std::string data = DataHome(Env());
+    const std::string config = ConfigHome(Env());
+    const std::string flatpak = Env().home + "/.var/app/net.lutris.Lutris";
     const std::string library = data + "/lutris/pga.db";
     const std::string flatpakLibrary = flatpak + "/data/lutris/pga.db";
     for (const auto& [games, gamesLibrary] :
@@ -120,9 +119,9 @@ void LutrisSearch::FindPrefixes(PrefixCollector& found) {
             const std::optional<std::string> text = ReadConfigFile(Watch(), Join(games, name));
             const YAML::Node document = text ? YamlMap(*text) : YAML::Node(YAML::NodeType::Undefined);
             const YAML::Node game = YamlAt(document, "game");
-            const std::string givenPrefix = ExpandHome(YamlScalar(game, "prefix"), env_.home);
+            const std::string givenPrefix = ExpandHome(YamlScalar(game, "prefix"), Env().home);
             const std::string givenExe = YamlScalar(game, "exe");
-            const std::string exe = ExpandHome(givenExe, env_.home);
+            const std::string exe = ExpandHome(givenExe, Env().home);
             const std::string prefix =
                 givenPrefix.empty() && !exe.empty() ? PrefixAboveProgram(Watch(), exe) : givenPrefix;
             found.Offer(prefix, kLutris);

@@ -7,12 +7,8 @@ namespace {
 
 class PlayOnLinuxSearch : public LauncherSearch {
 public:
-    PlayOnLinuxSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch), home_(env.home) {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
-
-private:
-    std::string home_;
 };
 
 } // namespace
@@ -20,7 +16,7 @@ private:
 extern const Launcher kPlayOnLinux{"PlayOnLinux", StartOf<PlayOnLinuxSearch>};
 
 void PlayOnLinuxSearch::FindPrefixes(PrefixCollector& found) {
-    found.OfferEach(home_ + "/.PlayOnLinux/wineprefix", kPlayOnLinux);
+    found.OfferEach(Env().home + "/.PlayOnLinux/wineprefix", kPlayOnLinux);
 }
 
 } // namespace game_search::launchers

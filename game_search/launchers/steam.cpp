@@ -19,12 +19,10 @@ namespace {
 
 class SteamSearch : public LauncherSearch {
 public:
-    SteamSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch), env_(env) {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
 
 private:
-    platform::SearchEnvironment env_;
 };
 
 // A game from Steam's store other than this one: its prefix holds the game only if the player installed it
@@ -49,7 +47,7 @@ bool IsOtherStoreGame(std::string_view appId) {
 extern const Launcher kSteam{"Steam", StartOf<SteamSearch>};
 
 void SteamSearch::FindPrefixes(PrefixCollector& found) {
-    for (const std::string& library : SteamLibraries(env_, Watch())) {
+    for (const std::string& library : SteamLibraries(Env(), Watch())) {
         const std::string compatdata = library + "/steamapps/compatdata";
         found.Offer(Join(Join(compatdata, platform::steam::kGameAppId), "pfx"), kSteam);
         // Players also add the game as a non-Steam shortcut, which gets a generated id. Steam keeps a prefix

@@ -7,12 +7,8 @@ namespace {
 
 class WineSearch : public LauncherSearch {
 public:
-    WineSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch), home_(env.home) {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
-
-private:
-    std::string home_;
 };
 
 } // namespace
@@ -21,7 +17,7 @@ private:
 extern const Launcher kWine{"Wine", StartOf<WineSearch>, {}, "~/.wine"};
 
 void WineSearch::FindPrefixes(PrefixCollector& found) {
-    found.Offer(home_ + "/.wine", kWine);
+    found.Offer(Env().home + "/.wine", kWine);
 }
 
 } // namespace game_search::launchers

@@ -8,14 +8,8 @@ namespace {
 
 class WinetricksSearch : public LauncherSearch {
 public:
-    WinetricksSearch(const platform::SearchEnvironment& env, platform::PlaceWatch* watch)
-        : LauncherSearch(watch),
-          prefixes_(env.winePrefixes.starts_with('/') ? WithoutTrailingSlashes(env.winePrefixes)
-                                                      : DataHome(env) + "/wineprefixes") {}
+    using LauncherSearch::LauncherSearch;
     void FindPrefixes(PrefixCollector& found) override;
-
-private:
-    std::string prefixes_;
 };
 
 } // namespace
@@ -23,7 +17,10 @@ private:
 extern const Launcher kWinetricks{"winetricks", StartOf<WinetricksSearch>};
 
 void WinetricksSearch::FindPrefixes(PrefixCollector& found) {
-    found.OfferEach(prefixes_, kWinetricks);
+    const std::string& prefixes = Env().winePrefixes;
+    found.OfferEach(prefixes.starts_with('/') ? WithoutTrailingSlashes(prefixes)
+                                              : DataHome(Env()) + "/wineprefixes",
+                    kWinetricks);
 }
 
 } // namespace game_search::launchers

@@ -1,6 +1,8 @@
 // The launchers' records read as text: what each reader takes from a record as Heroic, Lutris and Bottles
 // write it, and that a record it cannot trust gives nothing (the search then goes on to the next place).
-#include "launchers/record_readers.h"
+#include "launchers/bottles.h"
+#include "launchers/heroic.h"
+#include "launchers/lutris.h"
 #include "temp_prefix.h"
 
 #include <filesystem>

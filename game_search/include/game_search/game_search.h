@@ -59,7 +59,7 @@ struct SystemFolderOrigin {
     const Launcher* launcher = nullptr;
     bool prefixFromWinePrefix = false;         // Linux: $WINEPREFIX named that prefix
     RecordForm recordForm = RecordForm::Named; // LauncherRecord: how the record names the game
-    std::string recordName;                    // LauncherRecord: the game's or its bottle's name, or ""
+    std::string recordName;                    // LauncherRecord: the game's name, or its prefix's
 
     // What was searched, also when nothing was found.
     std::string winePrefix;                         // Linux: the one prefix $WINEPREFIX names, else ""

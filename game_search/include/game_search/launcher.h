@@ -16,9 +16,9 @@ namespace launchers {
 class LauncherSearch;
 }
 
-// Linux: a program that keeps Wine prefixes for players' games (Lutris, Steam's Proton, Heroic, ...), or Wine
-// itself for ~/.wine. Each is one file of launchers/ that says what it is called, where it keeps prefixes and
-// how it records games, and one row of the table in launchers/launchers.cpp.
+// Linux: a program that keeps Wine prefixes for players' games, or Wine itself for ~/.wine. Each is one file
+// of launchers/ that says what it is called, where it keeps prefixes and how it records games, and one row of
+// launchers/launchers.txt.
 // Where a launcher that records games of its own (where they are installed) is asked for them among the
 // others that do, 1 first; none for a launcher that keeps only prefixes.
 struct RecordsAsked {
@@ -49,8 +49,8 @@ struct Launcher {
 // The launchers that record games, in the order their records are asked.
 std::vector<const Launcher*> RecordingLaunchers();
 
-// How the tooltip names where a launcher's record was found, the launcher's name put in: "Heroic (GOG)",
-// "Heroic (added game)", "Lutris: <game>".
+// How the tooltip names where a launcher's record was found, the launcher's name put in: "<launcher> (GOG)",
+// "<launcher> (added game)", "<launcher>: <game>".
 enum class RecordForm {
     GogInstall, // a GOG game the launcher installed
     AddedGame,  // a game added to the launcher by hand
