@@ -79,7 +79,7 @@ std::vector<launchers::LauncherRecord> LauncherRecordsOf(PrefixesToSearch& prefi
 }
 
 std::string WinePrefixOf(const platform::SearchEnvironment& env) {
-    return launchers::WithoutTrailingSlashes(env.winePrefix);
+    return platform::WithoutTrailingSlashes(env.winePrefix);
 }
 
 std::string ChoosePrefix(const platform::SearchEnvironment& env,

@@ -66,18 +66,11 @@ std::string FolderOf(const std::string& file) {
     return slash == std::string::npos || slash == 0 ? std::string() : clean.substr(0, slash);
 }
 
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
 namespace {
 
 // The XDG rule: a value that is unset, empty or not absolute gives way to the default.
 std::string XdgFolder(const std::string& value, const std::string& home, std::string_view fallback) {
-    return value.starts_with('/') ? WithoutTrailingSlashes(value) : home + std::string(fallback);
+    return value.starts_with('/') ? platform::WithoutTrailingSlashes(value) : home + std::string(fallback);
 }
 
 } // namespace
@@ -103,7 +96,7 @@ std::string ExpandHome(std::string value, const std::string& home) {
     if (!value.starts_with('/') || value.find('\0') != std::string::npos) {
         return {};
     }
-    return WithoutTrailingSlashes(std::move(value));
+    return platform::WithoutTrailingSlashes(std::move(value));
 }
 
 std::string Join(std::string_view folder, std::string_view name) {

@@ -113,7 +113,6 @@ std::string FolderOf(const std::string& file);
 // when absolute, else ~/.local/share and ~/.config), without trailing slashes.
 std::string DataHome(const platform::SearchEnvironment& env);
 std::string ConfigHome(const platform::SearchEnvironment& env);
-std::string WithoutTrailingSlashes(std::string path);
 
 // A value from a launcher's file as the launcher reads it: "~" and "$HOME" stand for the home. Only an
 // absolute result names a folder; anything else gives "".

@@ -18,7 +18,7 @@ extern const Launcher kWinetricks{"winetricks", StartOf<WinetricksSearch>};
 
 void WinetricksSearch::FindPrefixes(PrefixCollector& found) {
     const std::string& prefixes = Env().winePrefixes;
-    found.OfferEach(prefixes.starts_with('/') ? WithoutTrailingSlashes(prefixes)
+    found.OfferEach(prefixes.starts_with('/') ? platform::WithoutTrailingSlashes(prefixes)
                                               : DataHome(Env()) + "/wineprefixes",
                     kWinetricks);
 }

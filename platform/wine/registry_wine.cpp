@@ -68,10 +68,8 @@ bool IsString(const wine::RegValue& value) {
 // prefixes are the search's to find.
 std::string ReadLocalMachineString(const std::string& keyPath, const std::string& valueName) {
     const SearchEnvironment env = SearchEnvironment::OfProcess();
-    std::string prefix = env.winePrefix.empty() ? env.home + "/.wine" : env.winePrefix;
-    while (prefix.size() > 1 && prefix.back() == '/') {
-        prefix.pop_back();
-    }
+    const std::string prefix =
+        env.winePrefix.empty() ? env.home + "/.wine" : WithoutTrailingSlashes(env.winePrefix);
     const RegistryValueName lookup{keyPath, valueName};
     auto values = ReadPrefixFile(prefix, RegistryHive::LocalMachine, std::span(&lookup, 1));
     const std::optional<wine::RegValue> value = values ? std::move(values->front()) : std::nullopt;

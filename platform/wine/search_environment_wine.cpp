@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -15,6 +16,13 @@ std::string Env(const char* name) {
 
 } // namespace
 
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
 SearchEnvironment SearchEnvironment::OfProcess() {
     SearchEnvironment env;
     env.home = Env("HOME");
@@ -23,9 +31,7 @@ SearchEnvironment SearchEnvironment::OfProcess() {
             env.home = entry->pw_dir;
         }
     }
-    while (env.home.size() > 1 && env.home.back() == '/') {
-        env.home.pop_back();
-    }
+    env.home = WithoutTrailingSlashes(std::move(env.home));
     env.xdgDataHome = Env("XDG_DATA_HOME");
     env.xdgConfigHome = Env("XDG_CONFIG_HOME");
     env.winePrefixes = Env("WINE_PREFIXES");

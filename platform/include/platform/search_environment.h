@@ -23,4 +23,9 @@ struct SearchEnvironment {
     static SearchEnvironment OfProcess();
 };
 
+#ifndef _WIN32
+// A folder the environment names as it is used: without trailing slashes ("/" stays).
+std::string WithoutTrailingSlashes(std::string path);
+#endif
+
 } // namespace platform
