@@ -75,16 +75,24 @@ void MarkLate(PlaceWatch::State& watch, const std::string& key, const std::strin
     }
 }
 
-} // namespace places
-
-bool PlaceAnswers(PlaceWatch* placeWatch, const std::string& hostPath) {
+Judged Judge(PlaceWatch* placeWatch, const std::string& path) {
     if (placeWatch == nullptr) {
-        return true;
+        return {};
     }
     PlaceWatch::State* const watch = &placeWatch->Own();
-    watch->trail.Set(hostPath);
-    const std::string key = watch->storage.RootOf(hostPath, *watch);
-    return key.empty() || places::KeyAnswers(*watch, key, hostPath, hostPath);
+    watch->trail.Set(path);
+    std::string key = watch->storage.RootOf(path, *watch);
+    if (key.empty()) {
+        return {watch, {}, true};
+    }
+    const bool answers = KeyAnswers(*watch, key, path, path);
+    return {watch, std::move(key), answers};
+}
+
+} // namespace places
+
+bool PlaceAnswers(PlaceWatch* watch, const std::string& hostPath) {
+    return places::Judge(watch, hostPath).answers;
 }
 
 } // namespace platform

@@ -32,6 +32,17 @@ bool KeyAnswers(PlaceWatch::State& watch, const std::string& key, const std::str
 // Storage `key` answered once but stopped while `asked` was being read: passed over from now on, and named.
 void MarkLate(PlaceWatch::State& watch, const std::string& key, const std::string& asked);
 
+// A path as the search's watch sees it: without a watch (`watch` null), on a local disk (`key` ""), or on
+// storage `key`, which answered or not.
+struct Judged {
+    PlaceWatch::State* watch = nullptr;
+    std::string key;
+    bool answers = true;
+};
+
+// `path` as `watch` judges it, its storage tried once; the watch's trail names it.
+Judged Judge(PlaceWatch* watch, const std::string& path);
+
 } // namespace places
 
 } // namespace platform

@@ -13,28 +13,6 @@ namespace platform::places {
 
 namespace {
 
-// A path as the search's watch sees it: on a local disk (or no watch: `watch` null), or on storage `key`,
-// which answered or not.
-struct Judged {
-    PlaceWatch::State* watch = nullptr;
-    std::string key;
-    bool answers = true;
-};
-
-Judged Judge(PlaceWatch* placeWatch, const std::string& path, std::string* resolved = nullptr) {
-    if (placeWatch == nullptr) {
-        return {};
-    }
-    PlaceWatch::State* const watch = &placeWatch->Own();
-    watch->trail.Set(path);
-    std::string key = watch->storage.Own().Walk(path, *watch, resolved);
-    if (key.empty()) {
-        return {watch, {}, true};
-    }
-    const bool answers = KeyAnswers(*watch, key, path, path);
-    return {watch, std::move(key), answers};
-}
-
 bool Remote(const Judged& judged) {
     return !judged.key.empty();
 }
@@ -173,15 +151,18 @@ bool ThroughWatch(PlaceWatch* watch, const std::string& path) {
     return Remote(Judge(watch, path));
 }
 
-std::string RealPathOf(PlaceWatch* watch, const std::string& path) {
-    std::string resolved;
-    const Judged judged = Judge(watch, path, &resolved);
-    if (judged.watch == nullptr) {
+std::string RealPathOf(PlaceWatch* placeWatch, const std::string& path) {
+    if (placeWatch == nullptr) {
         std::error_code ec;
         const std::filesystem::path real = std::filesystem::canonical(path, ec);
         return ec ? std::string() : real.string();
     }
-    return judged.answers ? resolved : std::string();
+    // As Judge does, with the walk's resolved path kept.
+    PlaceWatch::State& watch = placeWatch->Own();
+    watch.trail.Set(path);
+    std::string resolved;
+    const std::string key = watch.storage.Own().Walk(path, watch, &resolved);
+    return key.empty() || KeyAnswers(watch, key, path, path) ? resolved : std::string();
 }
 
 HostFile::HostFile(PlaceWatch* watch, const std::string& path) : path_(path) {

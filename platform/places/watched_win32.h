@@ -24,21 +24,16 @@ bool RanBy(const std::function<void()>& call, SearchClock::time_point until);
 // so it holds its own copies of what it uses.
 template <class T>
 std::optional<T> Watched(PlaceWatch* watch, const std::string& path, std::function<T()> call) {
-    if (watch == nullptr) {
+    const Judged judged = Judge(watch, path);
+    if (judged.key.empty()) {
         return call();
     }
-    PlaceWatch::State& state = watch->Own();
-    state.trail.Set(path);
-    const std::string key = state.storage.RootOf(path, state);
-    if (key.empty()) {
-        return call();
-    }
-    if (!KeyAnswers(state, key, path, path)) {
+    if (!judged.answers) {
         return std::nullopt;
     }
     const auto result = std::make_shared<std::optional<T>>();
-    if (!RanBy([result, call = std::move(call)] { *result = call(); }, WaitUntil(state))) {
-        MarkLate(state, key, path);
+    if (!RanBy([result, call = std::move(call)] { *result = call(); }, WaitUntil(*judged.watch))) {
+        MarkLate(*judged.watch, judged.key, path);
         return std::nullopt;
     }
     return std::move(*result);
