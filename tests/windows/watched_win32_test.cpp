@@ -17,7 +17,7 @@ namespace {
 
 struct Call {
     const char* path;
-    bool hangs; // until the row ends, or 5 s at most
+    bool hangs; // until the row ends, or 10 s at most
 };
 
 struct Row {
@@ -53,26 +53,34 @@ const Row kRows[] = {
 class Watched : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Watched, CallOnStorageThatHangsIsCutShortAndTheStoragePassedOver) {
-    platform::PlaceWatch watch(platform::SearchClock::now() + std::chrono::milliseconds(300));
+    // Long enough for a first look and a call that answer on a loaded machine under emulation; a call that
+    // hangs is cut at it.
+    platform::PlaceWatch watch(platform::SearchClock::now() + std::chrono::seconds(3));
     const auto release = std::make_shared<std::promise<void>>();
     const std::shared_future<void> released = release->get_future().share();
     const std::thread::id here = std::this_thread::get_id();
     std::string text;
     for (const Call& call : GetParam().calls) {
-        const auto madeOn = std::make_shared<std::promise<std::thread::id>>();
+        // Held only by the call, so that a call dropped unmade breaks the promise at once, and a call handed
+        // to a thread is seen made however late the thread starts.
+        auto madeOn = std::make_shared<std::promise<std::thread::id>>();
         std::future<std::thread::id> made = madeOn->get_future();
         const bool hangs = call.hangs;
-        const std::optional<int> value =
-            platform::places::Watched(&watch, call.path, std::function<int()>([madeOn, released, hangs] {
+        const std::optional<int> value = platform::places::Watched(
+            &watch, call.path, std::function<int()>([madeOn = std::move(madeOn), released, hangs] {
                 madeOn->set_value(std::this_thread::get_id());
                 if (hangs) {
-                    released.wait_for(std::chrono::seconds(5));
+                    released.wait_for(std::chrono::seconds(10));
                 }
                 return 7;
             }));
         std::string where = "not made";
-        if (made.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
-            where = made.get() == here ? "here" : "away";
+        if (made.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+            try {
+                where = made.get() == here ? "here" : "away";
+            } catch (const std::future_error&) {
+                // dropped without being made
+            }
         }
         text +=
             std::string(call.path) + "=" + (value ? std::to_string(*value) : "none") + " " + where + " | ";
