@@ -13,6 +13,13 @@ std::wstring Long(const std::wstring& path) {
     return path.size() < MAX_PATH || path.starts_with(L"\\\\") ? path : L"\\\\?\\" + path;
 }
 
+// Wine names a hard disk's volume for each of its drives, yet each is a Unix link that may lead onto any
+// storage, a share that does not answer among them.
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 } // namespace
 
 LinkCalls SystemLinkCalls() {
@@ -44,6 +51,22 @@ LinkCalls SystemLinkCalls() {
             }
             name.resize(name.find(L'\0'));
             return name;
+        },
+        [underWine = UnderWine()](const std::wstring& root) {
+            if (underWine) {
+                return std::wstring();
+            }
+            // The object namespace names a volume without "\\?\" and its closing backslash.
+            std::wstring name = root.starts_with(L"\\\\?\\") ? root.substr(4) : root;
+            if (name.ends_with(L'\\')) {
+                name.pop_back();
+            }
+            std::wstring device(MAX_PATH, L'\0');
+            if (QueryDosDeviceW(name.c_str(), device.data(), static_cast<DWORD>(device.size())) == 0) {
+                return std::wstring();
+            }
+            device.resize(device.find(L'\0')); // the first of its targets, the one in use
+            return device;
         },
     };
 }

@@ -10,8 +10,8 @@
 
 namespace platform::places {
 
-// The file-system calls of the walk over the system drive, so that a test can lay out links that Wine
-// cannot make (it has no reparse points of its own).
+// The file-system calls of the walk over the local disks, so that a test can lay out links and disks that
+// Wine cannot make (it has no reparse points of its own, and every drive of its is a Unix link).
 struct LinkCalls {
     // The attributes of the name itself: for a link, its own, without following it.
     std::function<DWORD(const std::wstring& path)> attributes;
@@ -19,6 +19,10 @@ struct LinkCalls {
     std::function<bool(const std::wstring& path, std::vector<unsigned char>& data)> reparseData;
     // The volume name ("\\?\Volume{...}\") of a drive's root ("C:\"); "" when it has none.
     std::function<std::wstring(const std::wstring& root)> volumeOf;
+    // The device that a drive ("D:") or a volume ("\\?\VOLUME{...}\") stands for in the object namespace
+    // ("\Device\HarddiskVolume3", "\Device\LanmanRedirector\;Z:..."), read without touching the drive; ""
+    // when it names none, and always under Wine, whose drives are Unix links that may lead anywhere.
+    std::function<std::wstring(const std::wstring& root)> deviceOf;
 };
 
 // The calls on the system's own files.

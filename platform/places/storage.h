@@ -16,7 +16,7 @@ class Storage {
 public:
     Storage();
 #ifdef _WIN32
-    // The walk over the system drive through `calls`, for a test's own links.
+    // The walk over the local disks through `calls`, for a test's own links and disks.
     explicit Storage(LinkCalls calls);
 #endif
     ~Storage();
@@ -27,7 +27,7 @@ public:
     // point; Windows: its drive, share or volume); "" when it answers as a local disk does. A link counts
     // where it leads: on Linux any link, each storage met on the way first tried through `watch`, so that a
     // key that did not answer may be given before the path's end is reached; on Windows a symbolic link,
-    // junction or mounted folder on the system drive. Windows names a key in capitals, however the path
+    // junction or mounted folder on a local disk. Windows names a key in capitals, however the path
     // spells it
     // ("\\NAS\GAMES", "D:", "\\?\VOLUME{...}\"), and a link whose target it cannot read by its own path, as
     // storage of its own.
@@ -40,7 +40,7 @@ public:
     bool AnswersBy(const std::string& path, SearchClock::time_point until);
 
     // What the system's side keeps: the mount table and the child that makes calls on shares (Linux), what
-    // the walk over the system drive learnt (Windows).
+    // the walk over the local disks learnt (Windows).
     struct Parts;
     Parts& Own() {
         return *parts_;

@@ -59,18 +59,21 @@ void Push(std::vector<std::wstring>& names, const std::wstring& rest, bool lexic
 } // namespace
 
 struct Storage::Parts {
-    // What the walk learnt of one name on the system drive.
+    // What the walk learnt of one name on a local disk.
     struct Step {
         enum class Kind { Folder, Missing, Link, Unreadable } kind = Kind::Folder;
         std::wstring target; // Link: where it leads
         bool relative = false;
     };
     Step Look(const std::wstring& path) const;
-    std::wstring Walk(const std::wstring& rest);
+    bool OnLocalDisk(const PathStart& start);
+    std::wstring BaseOf(const PathStart& start) const;
+    std::wstring Walk(std::wstring base, const std::wstring& rest);
 
     LinkCalls calls;
-    std::wstring systemDrive;  // "C:"
-    std::wstring systemVolume; // its volume name in capitals; "" when unknown
+    std::wstring systemDrive;                // "C:"
+    std::wstring systemVolume;               // its volume name in capitals; "" when unknown
+    std::map<std::wstring, bool> localDisks; // by drive or volume
     std::map<std::wstring, Step> steps;
 };
 
@@ -93,15 +96,12 @@ std::string Storage::RootOf(const std::string& path, PlaceWatch::State& /*watch*
 }
 
 std::string Storage::RootOf(const std::string& path) {
-    const std::wstring& systemDrive = parts_->systemDrive;
-    const std::wstring& systemVolume = parts_->systemVolume;
     const PathStart start = StartOf(Wide(path));
     switch (start.kind) {
     case PathStart::Kind::Drive:
-        return start.root == systemDrive ? Narrow(parts_->Walk(start.rest)) : Narrow(start.root);
     case PathStart::Kind::Volume:
-        return !systemVolume.empty() && start.root == systemVolume ? Narrow(parts_->Walk(start.rest))
-                                                                   : Narrow(start.root);
+        return parts_->OnLocalDisk(start) ? Narrow(parts_->Walk(parts_->BaseOf(start), start.rest))
+                                          : Narrow(start.root);
     case PathStart::Kind::Share:
     case PathStart::Kind::Device:
         return Narrow(start.root);
@@ -109,6 +109,35 @@ std::string Storage::RootOf(const std::string& path) {
         break;
     }
     return {};
+}
+
+bool Storage::Parts::OnLocalDisk(const PathStart& start) {
+    const bool drive = start.kind == PathStart::Kind::Drive;
+    if (!drive && start.kind != PathStart::Kind::Volume) {
+        return false;
+    }
+    if (start.root == (drive ? systemDrive : systemVolume) && !start.root.empty()) {
+        return true;
+    }
+    // A hard disk's volume answers however slowly it spins up; a network drive, or one standing for a
+    // folder (subst), may not.
+    const auto [known, first] = localDisks.try_emplace(start.root, false);
+    if (first) {
+        known->second = Capitals(calls.deviceOf(start.root)).starts_with(L"\\DEVICE\\HARDDISKVOLUME");
+    }
+    return known->second;
+}
+
+// Where a walk on a local disk starts: the system volume by its drive, a volume by its name without the
+// closing backslash.
+std::wstring Storage::Parts::BaseOf(const PathStart& start) const {
+    if (start.kind == PathStart::Kind::Drive) {
+        return start.root;
+    }
+    if (start.root == systemVolume) {
+        return systemDrive;
+    }
+    return start.root.ends_with(L'\\') ? start.root.substr(0, start.root.size() - 1) : start.root;
 }
 
 Storage::Parts::Step Storage::Parts::Look(const std::wstring& path) const {
@@ -130,17 +159,18 @@ Storage::Parts::Step Storage::Parts::Look(const std::wstring& path) const {
     return {Step::Kind::Link, std::move(target->path), target->relative};
 }
 
-std::wstring Storage::Parts::Walk(const std::wstring& rest) {
-    // A name at a time from the drive's root, as the system resolves a path, so that a link onto other
+std::wstring Storage::Parts::Walk(std::wstring base, const std::wstring& rest) {
+    // A name at a time from the disk's root, as the system resolves a path, so that a link onto other
     // storage is seen before anything there is touched.
     std::vector<std::wstring> names; // still to walk, the next last
     Push(names, rest, true);
-    std::wstring walked = systemDrive;
+    std::wstring walked = base;
     for (int links = 0; !names.empty();) {
         const std::wstring name = std::move(names.back());
         names.pop_back();
         if (name == L"..") {
-            if (const std::size_t last = walked.rfind(L'\\'); last != std::wstring::npos) {
+            if (const std::size_t last = walked.rfind(L'\\');
+                last != std::wstring::npos && last >= base.size()) {
                 walked.erase(last);
             }
             continue;
@@ -169,18 +199,17 @@ std::wstring Storage::Parts::Walk(const std::wstring& rest) {
         }
         if (step.relative) {
             if (step.target.starts_with(L'\\')) {
-                walked = systemDrive;
+                walked = base;
             }
             Push(names, step.target, false);
             continue;
         }
         const PathStart target = StartOf(step.target);
-        const bool local = (target.kind == PathStart::Kind::Drive && target.root == systemDrive) ||
-                           (target.kind == PathStart::Kind::Volume && target.root == systemVolume);
-        if (!local) {
+        if (!OnLocalDisk(target)) {
             return target.kind == PathStart::Kind::Relative ? Capitals(next) : target.root;
         }
-        walked = systemDrive;
+        base = BaseOf(target);
+        walked = base;
         Push(names, target.rest, false);
     }
     return {};

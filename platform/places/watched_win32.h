@@ -9,9 +9,9 @@
 #include <utility>
 
 // The search's calls on this computer's files, on Windows. Handed the search's PlaceWatch, a call on storage
-// that may not answer (a share, another drive or volume) is made on a thread of its own and waited for as
+// that may not answer (a share, a network drive) is made on a thread of its own and waited for as
 // long as the watch allows, so that a share that answered its first look and then hangs while it is listed or
-// read is passed over from then on and named like any late place. On the system drive, and without a watch,
+// read is passed over from then on and named like any late place. On a local disk, and without a watch,
 // the call is made here.
 namespace platform::places {
 

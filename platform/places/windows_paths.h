@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-// How a Windows path names its storage, from its spelling alone: the rules the walk over the system drive
+// How a Windows path names its storage, from its spelling alone: the rules the walk over the local disks
 // and the judging of a link's target share.
 namespace platform::places {
 

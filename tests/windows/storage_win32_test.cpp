@@ -23,6 +23,7 @@ using platform::places::Storage;
 
 constexpr wchar_t kSystemVolume[] = L"\\\\?\\Volume{5a1e0000-0000-0000-0000-00000000c0de}\\";
 constexpr char kOtherVolume[] = "\\\\?\\Volume{0b1e0000-0000-0000-0000-0000000000d1}\\";
+constexpr char kSecondDiskVolume[] = "\\\\?\\Volume{5ec00000-0000-0000-0000-0000000000f4}\\";
 
 // The system drive set for a test and set back after it.
 class SystemDriveC {
@@ -106,10 +107,18 @@ Entry Missing() {
 }
 
 // The walk's calls on a file system of `entries` (names compared without case, as NTFS does), counting the
-// calls made on each name.
+// calls made on each name. Its drives: D: a mapped network drive, E: a folder given a letter (subst), F: and
+// one more volume a second hard disk's, and the other volume one whose device cannot be read.
 struct FakeDisk {
     std::map<std::wstring, Entry> entries;
     std::map<std::wstring, int> calls;
+    std::map<std::wstring, std::wstring> devices{
+        {L"C:", L"\\Device\\HarddiskVolume1"},
+        {L"D:", L"\\Device\\LanmanRedirector\\;D:000000000001a2b3\\nas\\games"},
+        {L"E:", L"\\??\\C:\\Subst"},
+        {L"F:", L"\\Device\\HarddiskVolume4"},
+        {Capitals(Wide(kSecondDiskVolume)), L"\\Device\\HarddiskVolume4"},
+    };
 
     explicit FakeDisk(const std::map<std::string, Entry>& laid) {
         for (const auto& [path, entry] : laid) {
@@ -138,6 +147,10 @@ struct FakeDisk {
                 return true;
             },
             [](const std::wstring& root) { return root == L"C:\\" ? std::wstring(kSystemVolume) : L""; },
+            [this](const std::wstring& root) {
+                const auto found = devices.find(Capitals(root));
+                return found == devices.end() ? std::wstring() : found->second;
+            },
         };
     }
 };
@@ -172,8 +185,12 @@ const Row kSpellings[] = {
     {"ShareWithForwardSlashes", {}, "//nas/games/SteamLibrary", "\\\\NAS\\GAMES"},
     {"AnotherShareOfTheSameServer", {}, "\\\\?\\UNC\\nas\\music\\SteamLibrary", "\\\\NAS\\MUSIC"},
     {"ServerAlone", {}, "\\\\nas", "\\\\NAS"},
-    {"AnotherDrive", {}, "d:/Games", "D:"},
-    {"AnotherDriveInItsLongSpelling", {}, "\\\\?\\D:\\Games", "D:"},
+    {"NetworkDrive", {}, "d:/Games", "D:"},
+    {"NetworkDriveInItsLongSpelling", {}, "\\\\?\\D:\\Games", "D:"},
+    {"DriveOfAFolder", {}, "E:\\Games", "E:"},
+    {"DriveOnASecondHardDisk", {}, "f:\\Games", ""},
+    {"DriveOnASecondHardDiskInItsLongSpelling", {}, "\\\\?\\F:\\Games", ""},
+    {"VolumeOfASecondHardDiskByItsName", {}, std::string(kSecondDiskVolume) + "Games", ""},
     {"SystemDrive", {}, "c:\\Games\\System", ""},
     {"SystemDriveInItsLongSpelling", {}, "\\\\?\\C:\\Games\\System", ""},
     {"SystemDriveInItsDeviceSpelling", {}, "\\\\.\\c:\\Games", ""},
@@ -205,6 +222,33 @@ const Row kLinks[] = {
      "\\\\NAS\\GAMES"},
     {"SymlinkOntoAnotherDrive", {{"C:\\Games", Symlink("\\??\\D:\\Games")}}, "C:\\Games\\SteamLibrary", "D:"},
     {"SymlinkOnTheSystemDrive", {{"C:\\Games", Symlink("\\??\\C:\\Real")}}, "C:\\Games\\SteamLibrary", ""},
+    {"SymlinkOntoASecondHardDisk",
+     {{"C:\\Games", Symlink("\\??\\F:\\Games")}},
+     "C:\\Games\\SteamLibrary",
+     ""},
+    {"SymlinkOntoASecondHardDiskOntoAShare",
+     {{"C:\\Games", Symlink("\\??\\F:\\Games")}, {"F:\\Games\\Library", Symlink("\\??\\UNC\\nas\\games")}},
+     "C:\\Games\\Library\\steamapps",
+     "\\\\NAS\\GAMES"},
+    {"JunctionOnASecondHardDiskOntoAShare",
+     {{"F:\\Games", Junction("\\??\\UNC\\nas\\games\\")}},
+     "F:\\Games\\SteamLibrary",
+     "\\\\NAS\\GAMES"},
+    {"RelativeSymlinkFromASecondHardDisksRoot",
+     {{"F:\\Users\\ann\\Games", RelativeSymlink("\\Shares\\nas")},
+      {"F:\\Shares\\nas", Symlink("\\??\\UNC\\nas\\games")}},
+     "F:\\Users\\ann\\Games\\SteamLibrary",
+     "\\\\NAS\\GAMES"},
+    {"DotDotAtAVolumesRootStaysThere",
+     {{std::string(kSecondDiskVolume) + "Games", RelativeSymlink("..\\..\\Shares\\nas")},
+      {std::string(kSecondDiskVolume) + "Shares\\nas", Symlink("\\??\\UNC\\nas\\games")}},
+     std::string(kSecondDiskVolume) + "Games\\SteamLibrary",
+     "\\\\NAS\\GAMES"},
+    {"MountedFolderOfASecondHardDisksVolumeOntoAShare",
+     {{"C:\\Mounted", Junction("\\??\\" + std::string(kSecondDiskVolume).substr(4))},
+      {std::string(kSecondDiskVolume) + "Library", Symlink("\\??\\UNC\\nas\\games")}},
+     "C:\\Mounted\\Library\\steamapps",
+     "\\\\NAS\\GAMES"},
     {"SymlinkOntoAFolderWithASymlinkOntoAShare",
      {{"C:\\Games", Symlink("\\??\\C:\\Real")}, {"C:\\Real\\Library", Symlink("\\??\\UNC\\nas\\games")}},
      "C:\\Games\\Library\\steamapps",
@@ -223,7 +267,7 @@ const Row kLinks[] = {
      {{"C:\\Users\\ann\\Games", RelativeSymlink("..\\Real")}},
      "C:\\Users\\ann\\Games\\SteamLibrary",
      ""},
-    {"JunctionOntoAnotherDrive",
+    {"JunctionOntoTheDriveOfAFolder",
      {{"C:\\Games", Junction("\\??\\E:\\Games\\")}},
      "C:\\Games\\SteamLibrary",
      "E:"},
@@ -314,6 +358,16 @@ TEST(StorageOnThisSystem, TheSystemDrivesFoldersAnswerInEachSpelling) {
           Narrow(volume) + "windows\\system32", std::string("C:\\no such folder\\below")}) {
         EXPECT_EQ(storage.RootOf(path), "") << path;
     }
+}
+
+// Wine names a hard disk's volume for every drive of a prefix, though each is a Unix link that may lead onto
+// a share: under Wine another drive is storage of its own.
+TEST(StorageOnThisSystem, UnderWineAnotherDriveIsStorageOfItsOwn) {
+    const SystemDriveC drive;
+    std::wstring device(MAX_PATH, L'\0');
+    ASSERT_NE(QueryDosDeviceW(L"Z:", device.data(), MAX_PATH), 0U) << "the prefix has no drive Z:";
+    Storage storage;
+    EXPECT_EQ(storage.RootOf("Z:\\tmp"), "Z:");
 }
 
 } // namespace

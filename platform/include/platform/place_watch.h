@@ -27,15 +27,15 @@ private:
 
 // The search's watch over the storage it reads: every file call of the search is handed it, and asks
 // PlaceAnswers through it first. A path on storage that
-// may not answer (Linux: any file system but a local disk's or memory's; Windows: a share, a drive other than
-// the system's or another volume) is tried once per storage (Linux: per mount point that the path lies on,
-// the deepest; Windows: per share, drive or volume), away from this thread, waiting at most until `deadline`
-// (a place first met after it, when a slow local disk held the search up, gets a few milliseconds). A link
-// counts where it leads (on Windows one whose target cannot be read as storage of its own). Every later call
-// there (a look-up, a listing, a read) is made by a child process (Linux), which alone hangs, or on a thread
-// of its own (Windows), and is waited for in the same way. A place that has not answered by then is
-// passed over as missing, and named in Late(). Elsewhere, and for a call handed no watch (the
-// window's own commands), every path answers at once.
+// may not answer (Linux: any file system but a local disk's or memory's; Windows: a share, or a drive or
+// volume that is not a hard disk's, such as a network drive, and under Wine any drive but the system's) is
+// tried once per storage (Linux: per mount point that the path lies on, the deepest; Windows: per share,
+// drive or volume), away from this thread, waiting at most until `deadline` (a place first met after it, when
+// a slow local disk held the search up, gets a few milliseconds). A link counts where it leads (on Windows
+// one whose target cannot be read as storage of its own). Every later call there (a look-up, a listing, a
+// read) is made by a child process (Linux), which alone hangs, or on a thread of its own (Windows), and is
+// waited for in the same way. A place that has not answered by then is passed over as missing, and named in
+// Late(). Elsewhere, and for a call handed no watch (the window's own commands), every path answers at once.
 class PlaceWatch {
 public:
     explicit PlaceWatch(SearchClock::time_point deadline);
