@@ -116,7 +116,7 @@ bool Storage::Parts::OnLocalDisk(const PathStart& start) {
     if (!drive && start.kind != PathStart::Kind::Volume) {
         return false;
     }
-    if (start.root == (drive ? systemDrive : systemVolume) && !start.root.empty()) {
+    if (start.root == (drive ? systemDrive : systemVolume)) {
         return true;
     }
     // A hard disk's volume answers however slowly it spins up; a network drive, or one standing for a
