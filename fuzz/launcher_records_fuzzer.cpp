@@ -6,8 +6,7 @@
 // component, no NUL and no trailing slash, so that nothing a record says can lead the search above the
 // folder it names.
 #include "fuzz_check.h"
-#include "launchers/bottles.h"
-#include "launchers/heroic.h"
+#include "launchers/launcher_search.h"
 #include "launchers/lutris.h"
 #include "prefix_search.h"
 
@@ -38,9 +37,9 @@ bool Clean(const std::string& folder) {
            marked.find("//") == std::string::npos;
 }
 
-void RequireClean(const std::vector<game_search::launchers::RecordedGame>& games, std::string_view reader) {
+void RequireClean(const std::vector<game_search::launchers::RecordedGame>& games) {
     for (const game_search::launchers::RecordedGame& game : games) {
-        Require(Clean(game.folder), reader);
+        Require(Clean(game.folder), "a record reader's folders are clean");
     }
 }
 
@@ -94,10 +93,11 @@ void LayOut(const std::vector<std::pair<std::string, std::string_view>>& section
 
 void EachReaderOnItsOwn(const std::string& path, std::string_view bytes) {
     using namespace game_search::launchers;
-    RequireClean(HeroicGogInstalls(bytes), "Heroic's install paths are clean");
-    RequireClean(HeroicAddedGames(bytes), "Heroic's added games' folders are clean");
-    std::string bottle;
-    RequireClean(BottlePrograms(bytes, bottle), "a bottle's programs' folders are clean");
+    for (const game_search::Launcher* launcher : game_search::Launchers()) {
+        for (const game_search::RecordReader& reader : launcher->readers) {
+            RequireClean(reader.read(bytes));
+        }
+    }
     const std::string exe(bytes.substr(0, bytes.find('\n')));
     const std::string folder = LutrisProgramFolder(exe, path, std::string(bytes));
     Require(folder.empty() || Clean(folder), "a Lutris program's folder is clean");

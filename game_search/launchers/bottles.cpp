@@ -1,14 +1,26 @@
 // Bottles: one prefix per bottle in $XDG_DATA_HOME/bottles/bottles/<name> (the Flatpak under
 // ~/.var/app/com.usebottles.bottles/data/bottles), and in the folder data.yml's custom_bottles_path names.
 // Each bottle's bottle.yml records its Name and the programs added to it (External_Programs, each a path).
-#include "bottles.h"
-
 #include "launcher_search.h"
 #include "yaml_text.h"
 
 namespace game_search::launchers {
 
 namespace {
+
+// A bottle's bottle.yml: its Name, and the folder of each External_Programs entry's path, with the
+// program's name.
+struct Bottle {
+    std::string name;
+    std::vector<RecordedGame> programs;
+};
+Bottle ReadBottle(std::string_view yaml);
+
+std::vector<RecordedGame> BottlePrograms(std::string_view yaml) {
+    return ReadBottle(yaml).programs;
+}
+
+constexpr RecordReader kReaders[] = {{"bottle.yml", BottlePrograms}};
 
 class BottlesSearch : public LauncherSearch {
 public:
@@ -22,7 +34,7 @@ private:
 
 } // namespace
 
-extern const Launcher kBottles{"Bottles", StartOf<BottlesSearch>, RecordsAsked{3}};
+extern const Launcher kBottles{"Bottles", StartOf<BottlesSearch>, RecordsAsked{3, kReaders}};
 
 void BottlesSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& bottles :
@@ -43,33 +55,37 @@ void BottlesSearch::AddRecords(std::vector<LauncherRecord>& records) {
         if (!text) {
             continue;
         }
-        std::string name;
-        for (RecordedGame& program : BottlePrograms(*text, name)) {
+        Bottle read = ReadBottle(*text);
+        for (RecordedGame& program : read.programs) {
             records.push_back({&kBottles, RecordForm::Named,
-                               name.empty() ? bottle.substr(bottle.rfind('/') + 1) : name,
+                               read.name.empty() ? bottle.substr(bottle.rfind('/') + 1) : read.name,
                                std::move(program.folder), bottle});
         }
     }
 }
 
-std::vector<RecordedGame> BottlePrograms(std::string_view yaml, std::string& bottleName) {
-    std::vector<RecordedGame> programs;
+namespace {
+
+Bottle ReadBottle(std::string_view yaml) {
+    Bottle read;
     try {
         const YAML::Node bottle = YAML::Load(std::string(yaml));
-        bottleName = YamlScalar(bottle, "Name");
+        read.name = YamlScalar(bottle, "Name");
         const YAML::Node listed = YamlAt(bottle, "External_Programs");
         if (!listed.IsMap()) {
-            return programs;
+            return read;
         }
         for (const auto& entry : listed) {
             if (std::string folder = FolderOf(YamlScalar(entry.second, "path")); !folder.empty()) {
-                programs.push_back({YamlScalar(entry.second, "name"), std::move(folder)});
+                read.programs.push_back({YamlScalar(entry.second, "name"), std::move(folder)});
             }
         }
     } catch (const YAML::Exception&) {
         // What was read before the fault stands; the rest of the file is not a record.
     }
-    return programs;
+    return read;
 }
+
+} // namespace
 
 } // namespace game_search::launchers

@@ -2,8 +2,6 @@
 // ~/.var/app/com.heroicgameslauncher.hgl/config/heroic) name its winePrefix, under which Proton keeps pfx/;
 // by default the prefixes are ~/Games/Heroic/Prefixes/<game>. Its records of games: gog_store/installed.json
 // (each GOG install's install_path) and sideload_apps/library.json (each added game's install.executable).
-#include "heroic.h"
-
 #include "launcher_search.h"
 
 #include <nlohmann/json.hpp>
@@ -26,6 +24,15 @@ private:
     std::vector<std::pair<std::string, std::string>> gamePrefixes_; // app name, the game's prefix
 };
 
+// gog_store/installed.json: each install_path, with the game's appName.
+std::vector<RecordedGame> HeroicGogInstalls(std::string_view json);
+
+// sideload_apps/library.json: the folder of each game's install.executable, with its app_name.
+std::vector<RecordedGame> HeroicAddedGames(std::string_view json);
+
+constexpr RecordReader kReaders[] = {{"installed.json", HeroicGogInstalls},
+                                     {"library.json", HeroicAddedGames}};
+
 std::string StringAt(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) {
         return {};
@@ -46,7 +53,7 @@ nlohmann::json ArrayAt(std::string_view json, const char* key) {
 
 } // namespace
 
-extern const Launcher kHeroic{"Heroic", StartOf<HeroicSearch>, RecordsAsked{1}};
+extern const Launcher kHeroic{"Heroic", StartOf<HeroicSearch>, RecordsAsked{1, kReaders}};
 
 void HeroicSearch::FindPrefixes(PrefixCollector& found) {
     for (const std::string& heroic : heroics_) {
@@ -119,6 +126,8 @@ void HeroicSearch::AddRecords(std::vector<LauncherRecord>& records) {
     }
 }
 
+namespace {
+
 std::vector<RecordedGame> HeroicGogInstalls(std::string_view json) {
     std::vector<RecordedGame> games;
     for (const nlohmann::json& entry : ArrayAt(json, "installed")) {
@@ -142,5 +151,7 @@ std::vector<RecordedGame> HeroicAddedGames(std::string_view json) {
     }
     return games;
 }
+
+} // namespace
 
 } // namespace game_search::launchers

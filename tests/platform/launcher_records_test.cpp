@@ -1,7 +1,7 @@
 // The launchers' records read as text: what each reader takes from a record as Heroic, Lutris and Bottles
 // write it, and that a record it cannot trust gives nothing (the search then goes on to the next place).
-#include "launchers/bottles.h"
-#include "launchers/heroic.h"
+#include "game_search/launcher.h"
+#include "launchers/launcher_search.h"
 #include "launchers/lutris.h"
 #include "temp_prefix.h"
 
@@ -16,6 +16,23 @@
 namespace {
 
 using game_search::launchers::RecordedGame;
+
+// What `launcher`'s reader of its record file `file` takes from `text`, the reader as the launcher's
+// descriptor gives it.
+std::vector<RecordedGame> Read(std::string_view launcher, std::string_view file, std::string_view text) {
+    for (const game_search::Launcher* each : game_search::Launchers()) {
+        if (each->name != launcher) {
+            continue;
+        }
+        for (const game_search::RecordReader& reader : each->readers) {
+            if (reader.file == file) {
+                return reader.read(text);
+            }
+        }
+    }
+    ADD_FAILURE() << launcher << " has no reader of " << file;
+    return {};
+}
 
 std::string Folders(const std::vector<RecordedGame>& games) {
     std::string text;
@@ -69,7 +86,7 @@ const TextRow kHeroicGog[] = {
 
 class HeroicGogInstalls : public testing::TestWithParam<TextRow> {};
 TEST_P(HeroicGogInstalls, TakesEachAbsoluteInstallPath) {
-    EXPECT_EQ(Folders(game_search::launchers::HeroicGogInstalls(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(Folders(Read("Heroic", "installed.json", GetParam().text)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, HeroicGogInstalls, testing::ValuesIn(kHeroicGog), RowName);
 
@@ -92,7 +109,7 @@ const TextRow kHeroicAdded[] = {
 
 class HeroicAddedGames : public testing::TestWithParam<TextRow> {};
 TEST_P(HeroicAddedGames, TakesTheFolderOfEachAbsoluteExecutable) {
-    EXPECT_EQ(Folders(game_search::launchers::HeroicAddedGames(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(Folders(Read("Heroic", "library.json", GetParam().text)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, HeroicAddedGames, testing::ValuesIn(kHeroicAdded), RowName);
 
@@ -116,8 +133,7 @@ const TextRow kBottles[] = {
 
 class BottlePrograms : public testing::TestWithParam<TextRow> {};
 TEST_P(BottlePrograms, TakesTheFolderOfEachProgramsPath) {
-    std::string bottle;
-    EXPECT_EQ(Folders(game_search::launchers::BottlePrograms(GetParam().text, bottle)), GetParam().expected);
+    EXPECT_EQ(Folders(Read("Bottles", "bottle.yml", GetParam().text)), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Records, BottlePrograms, testing::ValuesIn(kBottles), RowName);
 

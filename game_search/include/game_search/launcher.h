@@ -14,15 +14,25 @@ namespace game_search {
 
 namespace launchers {
 class LauncherSearch;
-}
+struct RecordedGame;
+} // namespace launchers
+
+// A launcher's reader of one kind of its record files, on the file's text alone: the games it names, each
+// with its folder. The search reads the file where the launcher keeps it; the tests and the fuzz target give
+// the reader text of their own, through the launcher's descriptor.
+struct RecordReader {
+    std::string_view file; // the record file's name, as the launcher writes it
+    std::vector<launchers::RecordedGame> (*read)(std::string_view text);
+};
 
 // Linux: a program that keeps Wine prefixes for players' games, or Wine itself for ~/.wine. Each is one file
 // of launchers/ that says what it is called, where it keeps prefixes and how it records games, and one row of
 // launchers/launchers.txt.
 // Where a launcher that records games of its own (where they are installed) is asked for them among the
-// others that do, 1 first; none for a launcher that keeps only prefixes.
+// others that do, 1 first; none for a launcher that keeps only prefixes. With its readers of text records.
 struct RecordsAsked {
     int order = 0;
+    std::span<const RecordReader> readers = {};
 };
 
 struct Launcher {
@@ -31,7 +41,7 @@ struct Launcher {
     // A launcher without its name does not compile (nor one without its search: Start has no default).
     consteval Launcher(std::string_view launcherName, Start search, RecordsAsked records = {},
                        std::string_view listedAs = {})
-        : name(launcherName), start(search), recordsOrder(records.order),
+        : name(launcherName), start(search), recordsOrder(records.order), readers(records.readers),
           listed(listedAs.empty() ? launcherName : listedAs) {
         if (name.empty() || recordsOrder < 0) {
             throw "a launcher needs its name";
@@ -43,6 +53,7 @@ struct Launcher {
     std::string_view name; // as players know it
     Start start;           // the launcher's part of one search
     int recordsOrder;
+    std::span<const RecordReader> readers;
     std::string_view listed; // in the list of the prefixes searched: its name, or its one folder (~/.wine)
 };
 
