@@ -1,11 +1,11 @@
-// The launchers' records on any bytes. The input is a home in tagged sections, each a line "--- PATH" (a
-// path relative to the home) and the file's bytes up to the next such line; the home is laid out in a
-// temporary folder and every launcher of the table searches it, records included, so that a launcher added
+// The launchers' records on any bytes. The input is a home in tagged sections (fuzz_home.h), laid out in a
+// temporary folder, and every launcher of the table searches it, records included, so that a launcher added
 // to the table is fuzzed without a seed of its own. Every section's bytes also go through each launcher's
 // record reader on its own. No crash, no hang, and every folder given back is absolute, with no "." or ".."
 // component, no NUL and no trailing slash, so that nothing a record says can lead the search above the
 // folder it names.
 #include "fuzz_check.h"
+#include "fuzz_home.h"
 #include "launchers/launcher_search.h"
 #include "launchers/lutris.h"
 #include "prefix_search.h"
@@ -43,52 +43,10 @@ void RequireClean(const std::vector<game_search::launchers::RecordedGame>& games
     }
 }
 
-// The sections of the input: a path relative to the home, and the file's bytes. A path that is absolute,
-// climbs with "..", or holds a NUL is no file of the home and is left out.
-std::vector<std::pair<std::string, std::string_view>> Sections(std::string_view input) {
-    constexpr std::string_view kTag = "--- ";
-    std::vector<std::pair<std::string, std::string_view>> sections;
-    std::size_t at = input.starts_with(kTag) ? 0 : input.find("\n--- ");
-    while (at != std::string_view::npos) {
-        at += input[at] == '\n' ? 1 : 0;
-        const std::size_t line = input.find('\n', at);
-        if (line == std::string_view::npos) {
-            break;
-        }
-        const std::string path(input.substr(at + kTag.size(), line - at - kTag.size()));
-        const std::size_t next = input.find("\n--- ", line);
-        const std::string_view bytes =
-            input.substr(line + 1, next == std::string_view::npos ? std::string_view::npos : next - line - 1);
-        const fs::path relative(path);
-        const bool climbs =
-            std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
-        if (!path.empty() && !relative.is_absolute() && !climbs && path.find('\0') == std::string::npos) {
-            sections.emplace_back(path, bytes);
-        }
-        at = next;
-    }
-    return sections;
-}
-
 // One home per process, emptied for each input.
 const fs::path& HomeFolder() {
-    static const fs::path home = [] {
-        std::string folder = (fs::temp_directory_path() / "korbo-records-XXXXXX").string();
-        Require(mkdtemp(folder.data()) != nullptr, "a temporary folder");
-        return fs::path(folder) / "home";
-    }();
+    static const fs::path home = fuzz::FuzzFolder() / "home";
     return home;
-}
-
-void LayOut(const std::vector<std::pair<std::string, std::string_view>>& sections) {
-    std::error_code ec;
-    fs::remove_all(HomeFolder(), ec);
-    fs::create_directories(HomeFolder());
-    for (const auto& [path, bytes] : sections) {
-        const fs::path file = HomeFolder() / path;
-        fs::create_directories(file.parent_path(), ec);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
 }
 
 void EachReaderOnItsOwn(const std::string& path, std::string_view bytes) {
@@ -119,9 +77,9 @@ void EachReaderOnItsOwn(const std::string& path, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::pair<std::string, std::string_view>> sections =
-        Sections(std::string_view(reinterpret_cast<const char*>(data), size));
-    LayOut(sections);
+    const fuzz::HomeSections sections =
+        fuzz::SectionsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::LayOut(HomeFolder(), sections);
     for (const auto& [path, bytes] : sections) {
         EachReaderOnItsOwn(path, bytes);
     }
